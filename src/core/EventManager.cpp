@@ -1,0 +1,27 @@
+#include "core/EventManager.h"
+
+#include <algorithm>
+
+namespace tiedown {
+
+void EventManager::AddSubscriber(const Ref<ISubscriber>& subscriber) {
+  if (!subscriber) return;
+  auto same = [&](const Ref<ISubscriber>& s) { return s == subscriber; };
+  if (std::any_of(subscribers_.begin(), subscribers_.end(), same)) return;
+  subscribers_.push_back(subscriber);
+}
+
+void EventManager::RemoveSubscriber(const Ref<ISubscriber>& subscriber) {
+  auto it = std::find(subscribers_.begin(), subscribers_.end(), subscriber);
+  if (it != subscribers_.end()) subscribers_.erase(it);
+}
+
+void EventManager::Event(Message message, const MessageParameters& parameters) {
+  // The length is read afresh each step: late subscribers are reached, removals shift.
+  for (std::size_t i = 0; i < subscribers_.size(); ++i) {
+    ISubscriber& subscriber = subscribers_[i].Get();
+    subscriber.Reaction(message, parameters);
+  }
+}
+
+}  // namespace tiedown

@@ -1,0 +1,20 @@
+#pragma once
+
+#include "core/Message.h"
+#include "core/MessageParameters.h"
+#include "platform/GameObject.h"
+#include "platform/Ref.h"
+
+namespace tiedown {
+
+/// A listener on the message bus. Implemented by components: the object and transform are
+/// those of the implementing component.
+class ISubscriber {
+ public:
+  virtual ~ISubscriber() = default;
+  Ref<GameObject> SubscriberObject() const;
+  Ref<Transform> SubscriberTransform() const;
+  virtual void Reaction(Message message, const MessageParameters& parameters) = 0;
+};
+
+}  // namespace tiedown

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <cstdint>
+
+namespace tiedown {
+
+/// Everything the message bus announces. Controls store these numbers in scene files, so a
+/// value never changes. (`DeletaData` is spelled as stored.)
+enum class Message : std::int32_t {
+  None = 0,
+  Home = 10,
+  GameStart = 20,
+  GameRestart = 30,
+  NextLevel = 31,
+  PlayerFail = 32,
+  GameOver = 40,
+  Victory = 50,
+  Revive = 55,
+  Pause = 60,
+  Unpause = 70,
+  DeletaData = 80,
+  ToggleWindow = 90,
+  ToggleUIElement = 100,
+  ToggleSounds = 110,
+  ToggleMusic = 120,
+  ToggleVibration = 130,
+  OpenPrivacyPolicy = 140,
+  PrivacyPolicyAgreed = 150,
+  StartRide = 300,
+};
+
+}  // namespace tiedown

@@ -1,0 +1,10 @@
+#include "core/MessageParameters.h"
+
+namespace tiedown {
+
+const MessageParameters& MessageParameters::Empty() {
+  static const MessageParameters empty;
+  return empty;
+}
+
+}  // namespace tiedown

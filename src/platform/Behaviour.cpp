@@ -1,0 +1,23 @@
+#include "platform/Behaviour.h"
+
+#include "platform/GameObject.h"
+#include "platform/Scene.h"
+#include "platform/StepGuard.h"
+
+namespace tiedown {
+
+bool Behaviour::IsActiveAndEnabled() const { return enabled_ && GetGameObject().ActiveInHierarchy(); }
+
+void Behaviour::SetEnabled(bool enabled) {
+  if (enabled_ == enabled) return;
+  enabled_ = enabled;
+  if (!created_ || !GetGameObject().ActiveInHierarchy()) return;
+  Log& log = GetScene().GetLog();
+  if (enabled) {
+    GuardedStep(log, *this, "enable", [&] { HandleEnable(); });
+  } else {
+    GuardedStep(log, *this, "disable", [&] { HandleDisable(); });
+  }
+}
+
+}  // namespace tiedown

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <string>
+
+#include "platform/Object.h"
+
+namespace tiedown {
+
+class GameObject;
+class Scene;
+class Transform;
+
+/// Plain scene component: data on an object, no lifecycle steps of its own. Created and
+/// destroyed only through its object and the scene.
+class Component : public Object {
+ public:
+  ~Component() override = default;
+
+  GameObject& GetGameObject() const { return *owner_; }
+  Transform& GetTransform() const;
+  Scene& GetScene() const;
+  Ref<GameObject> GameObjectRef() const;
+
+  /// Name under which the type is registered, or its C++ name.
+  std::string TypeName() const;
+
+  template <class T>
+  Ref<T> GetComponent() const;
+
+ protected:
+  Component() = default;
+
+ private:
+  friend class GameObject;
+  friend class Scene;
+  GameObject* owner_ = nullptr;
+};
+
+}  // namespace tiedown

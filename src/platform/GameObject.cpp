@@ -1,0 +1,26 @@
+#include "platform/GameObject.h"
+
+#include "platform/Scene.h"
+
+namespace tiedown {
+
+GameObject::GameObject(Scene& scene, std::string name) : scene_(&scene), name_(std::move(name)) {}
+
+GameObject::~GameObject() = default;
+
+void GameObject::SetActive(bool active) {
+  if (activeSelf_ == active) return;
+  activeSelf_ = active;
+  scene_->OnActiveChanged(*this);
+}
+
+Component& GameObject::AddComponent(std::unique_ptr<Component> component) {
+  assert(component && "AddComponent needs a component");
+  Component& ref = *component;
+  ref.owner_ = this;
+  components_.push_back(std::move(component));
+  scene_->OnComponentAdded(*this, ref);
+  return ref;
+}
+
+}  // namespace tiedown

@@ -1,0 +1,229 @@
+#include "platform/Scene.h"
+
+#include <algorithm>
+#include <cassert>
+
+#include "platform/RectTransform.h"
+#include "platform/StepGuard.h"
+
+namespace tiedown {
+namespace {
+// Copies the list: a step run on one of them may add components to the object.
+std::vector<Behaviour*> BehavioursOf(const GameObject& object) {
+  std::vector<Behaviour*> out;
+  for (const auto& c : object.Components())
+    if (auto* b = dynamic_cast<Behaviour*>(c.get())) out.push_back(b);
+  return out;
+}
+}  // namespace
+
+Scene::Scene(Services& services) : services_(services), routines_(time_, services.log) {}
+
+Scene::~Scene() { Quit(); }
+
+GameObject& Scene::CreateObject(std::string name, Transform* parent, bool rect) {
+  auto owned = std::unique_ptr<GameObject>(new GameObject(*this, std::move(name)));
+  GameObject& object = *owned;
+  object.storageIndex_ = objects_.size();
+  objects_.push_back(std::move(owned));
+  std::unique_ptr<Transform> transform = rect ? std::make_unique<RectTransform>() : std::make_unique<Transform>();
+  transform->owner_ = &object;
+  object.transform_ = transform.get();
+  object.components_.push_back(std::move(transform));
+  roots_.push_back(object.transform_);
+  if (parent) Reparent(*object.transform_, parent);
+  return object;
+}
+
+void Scene::OnComponentAdded(GameObject& object, Component& component) {
+  auto* behaviour = dynamic_cast<Behaviour*>(&component);
+  if (!behaviour || quitting_) return;
+  if (!started_ || batchDepth_ > 0) {
+    awaitingStart_.push_back(behaviour);
+  } else if (object.ActiveInHierarchy()) {
+    RunCreation(*behaviour);
+  }
+}
+
+void Scene::RunCreation(Behaviour& behaviour) {
+  if (behaviour.created_ || behaviour.detached_) return;
+  behaviour.created_ = true;
+  behaviours_.push_back(&behaviour);
+  GuardedStep(services_.log, behaviour, "creation", [&] { behaviour.HandleCreate(); });
+  if (behaviour.enabled_ && behaviour.GetGameObject().ActiveInHierarchy())
+    GuardedStep(services_.log, behaviour, "enable", [&] { behaviour.HandleEnable(); });
+}
+
+void Scene::Start() {
+  if (started_) return;
+  started_ = true;
+  if (batchDepth_ == 0) RunAwaitingCreation();
+}
+
+void Scene::RunAwaitingCreation() {
+  // Creation steps may add components (and so more waiting ones): take them in turns.
+  while (!awaitingStart_.empty()) {
+    std::vector<Behaviour*> batch;
+    std::swap(batch, awaitingStart_);
+    for (Behaviour* b : batch) {
+      if (b->detached_) continue;
+      if (b->GetGameObject().ActiveInHierarchy()) RunCreation(*b);
+      // Behaviours on inactive objects get their creation step on first activation.
+    }
+  }
+}
+
+void Scene::Reparent(Transform& child, Transform* parent) {
+  auto& from = child.parent_ ? child.parent_->children_ : roots_;
+  std::erase(from, &child);
+  child.parent_ = parent;
+  (parent ? parent->children_ : roots_).push_back(&child);
+  RefreshActiveInHierarchy(child.GetGameObject(), parent ? parent->GetGameObject().ActiveInHierarchy() : true);
+}
+
+void Scene::OnActiveChanged(GameObject& object) {
+  Transform* parent = object.GetTransform().Parent();
+  RefreshActiveInHierarchy(object, parent ? parent->GetGameObject().ActiveInHierarchy() : true);
+}
+
+void Scene::RefreshActiveInHierarchy(GameObject& object, bool parentActive) {
+  const bool active = parentActive && object.activeSelf_;
+  if (active == object.activeInHierarchy_) return;
+  object.activeInHierarchy_ = active;
+  if (!active) ++object.deactivationEpoch_;
+  for (Behaviour* b : BehavioursOf(object)) {
+    if (active && !b->created_ && started_ && batchDepth_ == 0 && !quitting_) {
+      RunCreation(*b);
+    } else if (b->created_ && b->enabled_ && !quitting_) {
+      if (active) {
+        GuardedStep(services_.log, *b, "enable", [&] { b->HandleEnable(); });
+      } else {
+        GuardedStep(services_.log, *b, "disable", [&] { b->HandleDisable(); });
+      }
+    }
+  }
+  std::vector<Transform*> children = object.transform_->children_;
+  for (Transform* child : children) RefreshActiveInHierarchy(child->GetGameObject(), active);
+}
+
+void Scene::Destroy(GameObject& object) {
+  if (object.destructionPending_ || tornDown_) return;
+  object.destructionPending_ = true;
+  pendingDestruction_.push_back(RefTo<Object>(object));
+}
+
+void Scene::Destroy(Component& component) {
+  if (tornDown_) return;
+  if (&component == &component.GetTransform()) {
+    assert(!"Destroy(Component&) was given a transform: destroy its object instead");
+    return;
+  }
+  pendingDestruction_.push_back(RefTo<Object>(component));
+}
+
+void Scene::CollectSubtree(GameObject& root, std::vector<GameObject*>& out) const {
+  out.push_back(&root);
+  for (Transform* child : root.transform_->children_) CollectSubtree(child->GetGameObject(), out);
+}
+
+void Scene::RunDestroyStep(Behaviour& b) {
+  if (!b.created_ || b.destroyStepDone_) return;
+  b.destroyStepDone_ = true;
+  if (b.enabled_ && b.GetGameObject().ActiveInHierarchy() && !quitting_)
+    GuardedStep(services_.log, b, "disable", [&] { b.HandleDisable(); });
+  GuardedStep(services_.log, b, "destruction", [&] { b.HandleDestroy(); });
+}
+
+void Scene::Free(GameObject& object) {
+  for (const auto& c : object.components_) {
+    c->MarkDead();
+    if (auto* b = dynamic_cast<Behaviour*>(c.get())) b->detached_ = true;
+  }
+  object.MarkDead();
+}
+
+void Scene::ProcessDestructions() {
+  std::vector<std::unique_ptr<GameObject>> graveyard;
+  std::vector<std::unique_ptr<Component>> componentGraveyard;
+  // Destruction steps may request more destruction; those are carried out in this pass too.
+  while (!pendingDestruction_.empty()) {
+    std::vector<Ref<Object>> batch;
+    std::swap(batch, pendingDestruction_);
+    for (const Ref<Object>& ref : batch) {
+      Object* target = ref.TryGet();
+      if (!target) continue;
+      if (auto* object = dynamic_cast<GameObject*>(target)) {
+        std::vector<GameObject*> subtree;
+        CollectSubtree(*object, subtree);
+        for (GameObject* o : subtree)
+          for (Behaviour* b : BehavioursOf(*o)) RunDestroyStep(*b);
+        auto& siblings = object->transform_->parent_ ? object->transform_->parent_->children_ : roots_;
+        std::erase(siblings, object->transform_);
+        for (GameObject* o : subtree) {
+          Free(*o);
+          std::size_t index = o->storageIndex_;
+          std::swap(objects_[index], objects_.back());
+          objects_[index]->storageIndex_ = index;
+          graveyard.push_back(std::move(objects_.back()));
+          objects_.pop_back();
+        }
+      } else if (auto* component = dynamic_cast<Component*>(target)) {
+        if (auto* b = dynamic_cast<Behaviour*>(component)) {
+          RunDestroyStep(*b);
+          b->detached_ = true;
+        }
+        component->MarkDead();
+        auto& list = component->owner_->components_;
+        auto it = std::find_if(list.begin(), list.end(), [&](const auto& c) { return c.get() == component; });
+        if (it != list.end()) {
+          componentGraveyard.push_back(std::move(*it));
+          list.erase(it);
+        }
+      }
+    }
+  }
+  if (graveyard.empty() && componentGraveyard.empty()) return;
+  std::erase_if(behaviours_, [](Behaviour* b) { return b->detached_; });
+  std::erase_if(awaitingStart_, [](Behaviour* b) { return b->detached_; });
+}
+
+void Scene::NotifyAppPause(bool paused) {
+  const std::size_t count = behaviours_.size();
+  for (std::size_t i = 0; i < count; ++i) {
+    Behaviour* b = behaviours_[i];
+    if (b->detached_) continue;
+    GuardedStep(services_.log, *b, paused ? "app pause" : "app resume", [&] { b->HandleAppPause(paused); });
+  }
+}
+
+Ref<GameObject> Scene::Find(const std::string& name, bool includeInactive) const {
+  Ref<GameObject> found;
+  for (Transform* root : roots_) {
+    root->GetGameObject().Walk(includeInactive, [&](const GameObject& o) {
+      if (found) return false;
+      if (o.Name() == name) found = RefTo(const_cast<GameObject&>(o));
+      return !found;
+    });
+    if (found) break;
+  }
+  return found;
+}
+
+void Scene::Quit() {
+  if (quitting_) return;
+  quitting_ = true;
+  std::vector<Behaviour*> snapshot = behaviours_;
+  for (Behaviour* b : snapshot)
+    if (!b->detached_) GuardedStep(services_.log, *b, "quit", [&] { b->HandleQuit(); });
+  for (auto it = snapshot.rbegin(); it != snapshot.rend(); ++it)
+    if (!(*it)->detached_) RunDestroyStep(**it);
+  tornDown_ = true;
+  for (const auto& o : objects_) Free(*o);
+  behaviours_.clear();
+  awaitingStart_.clear();
+  pendingDestruction_.clear();
+  roots_.clear();
+  objects_.clear();
+}
+
+}  // namespace tiedown

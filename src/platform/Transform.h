@@ -1,0 +1,59 @@
+#pragma once
+
+#include <cstddef>
+#include <vector>
+
+#include "platform/Component.h"
+#include "platform/Quat.h"
+#include "platform/Vec3.h"
+
+namespace tiedown {
+
+/// Position, rotation and scale of an object relative to its parent, and the hierarchy.
+/// Every object has exactly one, as its first component. World getters compose the parent
+/// chain on each call; nothing is cached, so a write is seen at once everywhere.
+class Transform : public Component {
+ public:
+  Transform* Parent() const { return parent_; }
+  /// Re-parents (nullptr: scene root), appending as the last child. With
+  /// `worldPositionStays` the world pose is kept; otherwise the local pose is.
+  void SetParent(Transform* parent, bool worldPositionStays = true);
+  const std::vector<Transform*>& Children() const { return children_; }
+  std::size_t ChildCount() const { return children_.size(); }
+  Transform& Child(std::size_t index) const { return *children_.at(index); }
+  std::size_t SiblingIndex() const;
+  void SetAsLastSibling();
+  bool IsChildOf(const Transform& ancestor) const;
+
+  Vec3 LocalPosition() const { return localPosition_; }
+  void SetLocalPosition(Vec3 p) { localPosition_ = p; }
+  Quat LocalRotation() const { return localRotation_; }
+  void SetLocalRotation(Quat q) { localRotation_ = q.Normalized(); }
+  Vec3 LocalScale() const { return localScale_; }
+  void SetLocalScale(Vec3 s) { localScale_ = s; }
+  Vec3 LocalEulerAngles() const { return localRotation_.ToEuler(); }
+  void SetLocalEulerAngles(Vec3 degrees) { localRotation_ = Quat::FromEuler(degrees); }
+
+  Vec3 Position() const;
+  void SetPosition(Vec3 world);
+  Quat Rotation() const;
+  void SetRotation(Quat world);
+  Vec3 EulerAngles() const { return Rotation().ToEuler(); }
+  void SetEulerAngles(Vec3 degrees) { SetRotation(Quat::FromEuler(degrees)); }
+  /// World scale, ignoring any shear that rotated parents would add.
+  Vec3 LossyScale() const;
+  Vec3 Forward() const { return Rotation() * Vec3::Forward(); }
+
+  Vec3 TransformPoint(Vec3 local) const;
+  Vec3 InverseTransformPoint(Vec3 world) const;
+
+ private:
+  friend class Scene;
+  Transform* parent_ = nullptr;
+  std::vector<Transform*> children_;
+  Vec3 localPosition_{};
+  Quat localRotation_{};
+  Vec3 localScale_ = Vec3::One();
+};
+
+}  // namespace tiedown
