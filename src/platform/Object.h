@@ -1,5 +1,7 @@
 #pragma once
 
+#include <type_traits>
+
 #include "platform/Lifeline.h"
 #include "platform/Ref.h"
 
@@ -26,14 +28,12 @@ class Object {
   LifelinePtr life_;
 };
 
-/// A handle to an object (or to an interface the object implements).
-template <class T, class O>
-Ref<T> RefTo(O& object) {
-  return Ref<T>(static_cast<T*>(&object), static_cast<const Object&>(object).GetLifeline());
-}
-template <class O>
-Ref<O> RefTo(O& object) {
-  return RefTo<O, O>(object);
+/// A handle to an object: `RefTo(x)` names it as its own type, `RefTo<I>(x)` as a base or
+/// an interface it implements.
+template <class T = void, class O>
+auto RefTo(O& object) {
+  using Target = std::conditional_t<std::is_void_v<T>, O, T>;
+  return Ref<Target>(static_cast<Target*>(&object), static_cast<const Object&>(object).GetLifeline());
 }
 
 }  // namespace tiedown
