@@ -1,12 +1,16 @@
 #include "core/GameRegistry.h"
 
 #include "core/CoreComponents.h"
+#include "gameplay/GameplayComponents.h"
+#include "motion/MotionComponents.h"
 
 namespace tiedown {
 
 void RegisterGameComponents(ComponentRegistry& registry) {
   // One line per game folder; each registers its own components, records and enumerations.
   RegisterCoreComponents(registry);
+  RegisterMotionComponents(registry);
+  RegisterGameplayComponents(registry);
 }
 
 }  // namespace tiedown
