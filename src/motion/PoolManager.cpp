@@ -11,8 +11,10 @@ void PoolManager::OnCreate() {
 }
 
 void PoolManager::Preload() {
-  // By index: a copy's creation steps may spawn templates no unit knows, which appends.
-  for (std::size_t i = 0; i < poolUnits.size(); ++i) poolUnits[i].Init(*this);
+  // A copy's creation steps may spawn a template no unit knows, which appends an initialised
+  // unit: walk by index (the list may move) and only over the units configured.
+  const std::size_t configured = poolUnits.size();
+  for (std::size_t i = 0; i < configured; ++i) poolUnits[i].Init(*this);
 }
 
 PoolUnit* PoolManager::GetPoolUnitByTemplate(const TemplateRef& go) {

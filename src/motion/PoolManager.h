@@ -41,7 +41,7 @@ class PoolManager final : public SingletonBehaviour<PoolManager> {
   /// Takes back every handed-out instance on an active object, in hierarchy order.
   void ForcePoolAll();
 
-  /// `Init` of every unit, in list order.
+  /// `Init` of every unit configured, in list order (not of units made on demand meanwhile).
   void Preload();
   /// The first unit whose template is `go` itself, or nullptr. Valid until the next spawn.
   PoolUnit* GetPoolUnitByTemplate(const TemplateRef& go);
