@@ -24,7 +24,17 @@ void ParticleEmitter::Emit() {
   }
 }
 
+void ParticleEmitter::HandleDisable() {
+  burstPending_ = false;
+  particles_.clear();
+}
+
 void ParticleEmitter::HandleFrame() {
+  if (burstPending_) {
+    burstPending_ = false;
+    Emit();
+    return;
+  }
   const float dt = GetScene().GetTime().DeltaTime();
   if (dt <= 0 || particles_.empty()) return;
   for (Particle& p : particles_) {

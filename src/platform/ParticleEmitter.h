@@ -10,10 +10,14 @@
 namespace tiedown {
 
 /// A burst of particles: every time the component is enabled on an active object (created,
-/// activated, handed out again by a pool) it throws `count` particles from the object's
-/// global position in random directions at `speed`, and simulates them in scaled time,
-/// pulled by `gravity`, until each is `lifetime` seconds old. Deactivation clears them.
-/// The renderer draws `Particles()` with `color` and `size`; headless, nothing is drawn.
+/// activated, handed out again by a pool) it throws `count` particles in random directions at
+/// `speed`, and simulates them in scaled time, pulled by `gravity`, until each is `lifetime`
+/// seconds old. Deactivation clears them. The renderer draws `Particles()` with `color` and
+/// `size`; headless, nothing is drawn.
+///
+/// The burst leaves in the next per-frame step, from where the object is then: whoever
+/// enables an effect usually places it right after (the pool does), and the particles must
+/// start from that place, not from where the object was parked.
 class ParticleEmitter : public Behaviour {
  public:
   struct Particle {
@@ -41,12 +45,13 @@ class ParticleEmitter : public Behaviour {
   /// `color` with its alpha faded by the particle's age, for drawing.
   Color ColorOf(const Particle& particle) const;
 
-  void HandleEnable() override { Emit(); }
-  void HandleDisable() override { particles_.clear(); }
+  void HandleEnable() override { burstPending_ = true; }
+  void HandleDisable() override;
   void HandleFrame() override;
 
  private:
   std::vector<Particle> particles_;
+  bool burstPending_ = false;
 };
 
 }  // namespace tiedown

@@ -5,16 +5,13 @@
 #include <string>
 #include <vector>
 
-#include "TempDir.h"
-#include "TestWorld.h"
-#include "core/GameRegistry.h"
+#include "MotionWorld.h"
 #include "motion/PoolObject.h"
-#include "platform/ComponentRegistry.h"
 
 namespace tiedown {
 namespace {
 
-constexpr float kDt = 0.1f;
+constexpr float kDt = test::MotionWorld::kDt;
 const Vec3 kParked{0, -10, 0};
 
 // Spawns another template from the pool in its creation step, as an effect that plays a
@@ -24,24 +21,14 @@ struct SpawnOnCreate : ManagedBehaviour {
   void OnCreate() override { PoolManager::Instance()->Spawn(spawn); }
 };
 
-class PoolManagerTest : public ::testing::Test {
+class PoolManagerTest : public ::testing::Test, protected test::MotionWorld {
  protected:
-  PoolManagerTest() : assets(dir.Path() / "assets", registry) {
-    RegisterGameComponents(registry);
+  PoolManagerTest() {
     registry.Component<SpawnOnCreate>("SpawnOnCreate").Field("spawn", &SpawnOnCreate::spawn);
-    world.scene().SetRegistry(&registry);
-    assets.SetLog(&world.services().log);
-    world.WithCoreManagers();
     pool = &world.Add<PoolManager>("PoolManager");
-    spark = MakeTemplate("spark", R"({"objects": [{"name": "Spark", "position": [1, 2, 3]}]})");
-    ghost = MakeTemplate("ghost", R"({"objects": [{"name": "Ghost", "active": false, "position": [4, 5, 6]}]})");
-  }
-
-  TemplateRef MakeTemplate(const std::string& name, const std::string& json) {
-    dir.Write("assets/templates/" + name + ".json", json);
-    auto loaded = assets.Load<Template>("templates/" + name + ".json");
-    EXPECT_TRUE(loaded.Ok()) << loaded.ErrorMessage();
-    return loaded.Ok() ? loaded.Value() : nullptr;
+    spark = AddTemplate("test/spark.json", R"({"objects": [{"name": "Spark", "position": [1, 2, 3]}]})");
+    ghost = AddTemplate("test/ghost.json",
+                        R"({"objects": [{"name": "Ghost", "active": false, "position": [4, 5, 6]}]})");
   }
   static PoolUnit Unit(TemplateRef source, int buffered) {
     PoolUnit unit;
@@ -62,10 +49,6 @@ class PoolManagerTest : public ::testing::Test {
     return go && go->GetTransform().Parent() == nullptr && !go->GetComponent<PoolObject>()->Idle();
   }
 
-  test::TempDir dir;
-  ComponentRegistry registry;
-  AssetDatabase assets;
-  test::TestWorld world;
   PoolManager* pool = nullptr;
   TemplateRef spark, ghost;
 };
@@ -207,7 +190,7 @@ TEST_F(PoolManagerTest, ForcePoolAllReturnsEveryActiveHandedOutInstance) {
   Ref<GameObject> a = pool->Spawn(spark);
   Ref<GameObject> b = pool->Spawn(spark, Vec3{1, 1, 1});
   Ref<GameObject> inactiveOut = pool->Spawn(ghost);
-  Ref<GameObject> other = pool->Spawn(MakeTemplate("puff", R"({"objects": [{"name": "Puff"}]})"));
+  Ref<GameObject> other = pool->Spawn(AddTemplate("test/puff.json", R"({"objects": [{"name": "Puff"}]})"));
   pool->ForcePoolAll();
   const PoolUnit& sparks = pool->poolUnits[0];
   EXPECT_TRUE(IsIdleIn(sparks, a));
@@ -248,9 +231,9 @@ TEST_F(PoolManagerTest, StaleReturnsNeverHandOneObjectOutTwice) {
 // A copy's creation step that spawns a template no unit knows appends a unit while the pool
 // is still making copies of another; the unit being filled must not be lost (ASan watches).
 TEST_F(PoolManagerTest, CopiesThatSpawnWhileBeingMadeKeepThePoolSound) {
-  dir.Write("assets/templates/chain.json",
-            R"({"objects": [{"name": "Chain", "components": [{"type": "SpawnOnCreate", "spawn": "templates/spark.json"}]}]})");
-  TemplateRef chain = assets.Load<Template>("templates/chain.json").Value();
+  TemplateRef chain = AddTemplate(
+      "test/chain.json",
+      R"({"objects": [{"name": "Chain", "components": [{"type": "SpawnOnCreate", "spawn": "test/spark.json"}]}]})");
   Begin({Unit(chain, 3)});
   ASSERT_EQ(pool->poolUnits.size(), 2u);
   const PoolUnit& chains = pool->poolUnits[0];
