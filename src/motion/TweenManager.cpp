@@ -2,12 +2,13 @@
 
 #include <algorithm>
 #include <limits>
-#include <optional>
+#include <memory>
 #include <utility>
 
 #include "platform/AnimationCurve.h"
 #include "platform/RectTransform.h"
 #include "platform/Scene.h"
+#include "platform/StepGuard.h"
 #include "platform/Wait.h"
 
 namespace tiedown {
@@ -39,12 +40,17 @@ class TweenClock {
 };
 
 // Progress of the tween proper. The linear path runs its first pass always and then until
-// progress reaches 1; with a time of 0 it is over after that first pass. The curve
-// path counts elapsed seconds and runs while they are below the time, so a time of 0 ends
-// it before any write.
+// progress reaches 1; with a time of 0 its rate is infinite (NaN at a frame time of 0) and
+// either ends it after that first pass, because the test is written as "still below 1".
+// The curve path counts elapsed seconds and runs while they are below the time, so a time
+// of 0 ends it before any write.
 class TweenProgress {
  public:
-  TweenProgress(float time, bool curve) : time_(time > 0 ? time : 0), curve_(curve) {}
+  TweenProgress(float time, bool curve)
+      : time_(time > 0 ? time : 0),
+        // A rate, not a division per frame: this runs for every tween in every frame.
+        rate_(time > 0 ? 1.0 / time : std::numeric_limits<double>::infinity()),
+        curve_(curve) {}
 
   bool Running() const {
     if (curve_) return elapsed_ + kTimeEpsilon < time_;
@@ -52,21 +58,18 @@ class TweenProgress {
   }
   // Elapsed fraction for the curve path (below 1 while running), clamped progress otherwise.
   float Factor() const {
-    if (curve_) return static_cast<float>(elapsed_ / time_);
+    if (curve_) return static_cast<float>(elapsed_ * rate_);
     return static_cast<float>(std::clamp(elapsed_, 0.0, 1.0));
   }
   void Advance(float frameTime) {
     started_ = true;
-    if (curve_) {
-      elapsed_ += frameTime;
-    } else {
-      elapsed_ = time_ > 0 ? elapsed_ + frameTime / time_ : std::numeric_limits<double>::infinity();
-    }
+    elapsed_ += curve_ ? frameTime : frameTime * rate_;
   }
 
  private:
-  double time_;
   double elapsed_ = 0;
+  double time_;
+  double rate_;
   bool curve_;
   bool started_ = false;
 };
@@ -77,14 +80,14 @@ struct TransformProperty {
   Ref<Transform> t;
   TweenType type;
   bool Alive() const { return static_cast<bool>(t); }
-  void Write(Vec3 v) const { TweenManager::TransformAssign(*t.TryGet(), type, v); }
+  void Write(Vec3 v) const { TweenManager::TransformAssign(t.Get(), type, v); }
 };
 
 struct AnchoredProperty {
   using Value = Vec2;
   Ref<RectTransform> t;
   bool Alive() const { return static_cast<bool>(t); }
-  void Write(Vec2 v) const { t.TryGet()->SetAnchoredPosition(v); }
+  void Write(Vec2 v) const { t->SetAnchoredPosition(v); }
 };
 
 // From a start value to a target, linearly or along a curve. The start value has been
@@ -97,12 +100,12 @@ class FromStartTween {
   FromStartTween(Property property, Value start, Value target, float time, const AnimationCurve* curve,
                  TweenClock clock, Action onEnd)
       : property_(std::move(property)),
+        clock_(clock),
+        progress_(time, curve != nullptr),
         start_(start),
         target_(target),
         direction_(target - start),
-        curve_(curve ? std::optional<AnimationCurve>(*curve) : std::nullopt),
-        progress_(time, curve != nullptr),
-        clock_(clock),
+        curve_(curve ? std::make_shared<const AnimationCurve>(*curve) : nullptr),
         onEnd_(std::move(onEnd)) {}
 
   Wait operator()() {
@@ -120,11 +123,13 @@ class FromStartTween {
   }
 
  private:
+  // Hot fields first: every frame reads these.
   Property property_;
-  Value start_, target_, direction_;
-  std::optional<AnimationCurve> curve_;
-  TweenProgress progress_;
   TweenClock clock_;
+  TweenProgress progress_;
+  Value start_, target_, direction_;
+  // Shared, not copied: a routine step must be copyable, and the curve never changes.
+  std::shared_ptr<const AnimationCurve> curve_;
   Action onEnd_;
 };
 
@@ -191,23 +196,87 @@ class FollowTween {
 
 }  // namespace
 
+RoutineHandle TweenManager::Launch(RoutineStep step) {
+  Scene& scene = GetScene();
+  Wait next = Wait::Done();
+  GuardedStep(scene.GetLog(), *this, kLabel, [&] { next = step(); });
+  // A routine started on an inactive host is dropped before its next step; so is this.
+  if (next.kind == Wait::Kind::Done || !GetGameObject().ActiveInHierarchy()) return pass_;
+  (inPass_ ? startedInPass_ : running_).push_back({std::move(step), scene.GetTime().FrameCount()});
+  if (!scene.Routines().IsRunning(pass_)) {
+    // Its first step only waits: tweens started in this frame take their next step in the next.
+    bool waited = false;
+    pass_ = scene.Routines().Start(
+        *this,
+        [this, waited]() mutable {
+          if (!waited) {
+            waited = true;
+            return Wait::NextFrame();
+          }
+          return StepAll();
+        },
+        kLabel);
+  }
+  return pass_;
+}
+
+Wait TweenManager::StepAll() {
+  Scene& scene = GetScene();
+  // Like the scheduler: what started in this frame waits for the next one.
+  const std::uint64_t frame = scene.GetTime().FrameCount();
+  Log& log = scene.GetLog();
+  inPass_ = true;
+  std::size_t kept = 0;
+  for (std::size_t i = 0; i < running_.size(); ++i) {
+    Running& tween = running_[i];
+    bool goesOn = true;
+    if (!dropAll_ && tween.startFrame < frame) {
+      Wait next = Wait::Done();
+      GuardedStep(log, *this, kLabel, [&] { next = tween.step(); });
+      goesOn = next.kind != Wait::Kind::Done;
+    }
+    if (dropAll_ || !goesOn) continue;
+    if (kept != i) running_[kept] = std::move(tween);
+    ++kept;
+  }
+  running_.erase(running_.begin() + static_cast<std::ptrdiff_t>(kept), running_.end());
+  inPass_ = false;
+  const bool dropped = dropAll_;
+  dropAll_ = false;
+  if (dropped) running_.clear();
+  // Only what was started after a drop is left here, and that has a pass of its own.
+  for (Running& started : startedInPass_) running_.push_back(std::move(started));
+  startedInPass_.clear();
+  return dropped || running_.empty() ? Wait::Done() : Wait::NextFrame();
+}
+
+void TweenManager::HandleDisable() {
+  // Disabling the component alone leaves routines running; leaving the active hierarchy
+  // drops them, the pass with them.
+  if (GetGameObject().ActiveInHierarchy()) return;
+  pass_ = {};
+  startedInPass_.clear();
+  // The pass in progress is walking the list: it clears it when it ends.
+  if (inPass_) {
+    dropAll_ = true;
+  } else {
+    running_.clear();
+  }
+}
+
 RoutineHandle TweenManager::Tween(Transform& t, TweenType tweenType, Vec3 start, Vec3 target, float time,
                                   const AnimationCurve* curve, bool unscaledDeltaTime, float delay,
                                   Action onEndCallback) {
   TransformAssign(t, tweenType, start);
   TweenClock clock(GetScene().GetTime(), unscaledDeltaTime, delay);
-  return GetScene().Routines().Start(
-      *this,
-      FromStartTween<TransformProperty>({RefTo(t), tweenType}, start, target, time, curve, clock,
-                                        std::move(onEndCallback)),
-      kLabel);
+  return Launch(FromStartTween<TransformProperty>({RefTo(t), tweenType}, start, target, time, curve, clock,
+                                                   std::move(onEndCallback)));
 }
 
 RoutineHandle TweenManager::Tween(Transform& t, TweenType tweenType, Transform& target, float time,
                                   bool unscaledDeltaTime, float delay, Action onEndCallback) {
   TweenClock clock(GetScene().GetTime(), unscaledDeltaTime, delay);
-  return GetScene().Routines().Start(
-      *this, FollowTween(t, tweenType, target, time, clock, std::move(onEndCallback)), kLabel);
+  return Launch(FollowTween(t, tweenType, target, time, clock, std::move(onEndCallback)));
 }
 
 RoutineHandle TweenManager::TweenPositionGlobal(Transform& t, Vec3 start, Vec3 target, float time,
@@ -248,18 +317,15 @@ RoutineHandle TweenManager::TweenAnchoredPosition(RectTransform& t, Vec2 start, 
                                                   Action onEndCallback) {
   t.SetAnchoredPosition(start);
   TweenClock clock(GetScene().GetTime(), unscaledDeltaTime, delay);
-  return GetScene().Routines().Start(
-      *this,
-      FromStartTween<AnchoredProperty>({RefTo(t)}, start, target, time, curve, clock, std::move(onEndCallback)),
-      kLabel);
+  return Launch(
+      FromStartTween<AnchoredProperty>({RefTo(t)}, start, target, time, curve, clock, std::move(onEndCallback)));
 }
 
 RoutineHandle TweenManager::TweenRotationQuaternion(Transform& t, Quat start, Quat target, float time,
                                                     bool unscaledDeltaTime, float delay, Action onEndCallback) {
   t.SetRotation(start);
   TweenClock clock(GetScene().GetTime(), unscaledDeltaTime, delay);
-  return GetScene().Routines().Start(
-      *this, QuaternionTween(t, start, target, time, clock, std::move(onEndCallback)), kLabel);
+  return Launch(QuaternionTween(t, start, target, time, clock, std::move(onEndCallback)));
 }
 
 void TweenManager::TransformAssign(Transform& t, TweenType tweenType, Vec3 value) {

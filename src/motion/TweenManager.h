@@ -1,10 +1,14 @@
 #pragma once
 
+#include <cstdint>
+#include <vector>
+
 #include "core/ManagedBehaviour.h"
 #include "core/SingletonBehaviour.h"
 #include "motion/TweenType.h"
 #include "platform/Quat.h"
 #include "platform/RoutineHandle.h"
+#include "platform/RoutineScheduler.h"
 #include "platform/Vec2.h"
 #include "platform/Vec3.h"
 
@@ -17,11 +21,16 @@ class Transform;
 /// Animates one property of one transform from a start value to a target over `time`
 /// seconds, linearly or along a curve, after an optional delay, in scaled or real time.
 ///
-/// Every tween is a routine hosted by this manager's own component, not by the animated
+/// Every tween is a routine step hosted by this manager's own component, not by the animated
 /// object: it keeps running while that object is inactive, and it is dropped (no final write,
 /// no callback) when this manager's object is deactivated. The first step runs inside the
-/// starting call; later steps run once per frame. Nothing stops a tween early, and two tweens
-/// on the same property both write it until each ends.
+/// starting call; later steps run once per frame, with the frame's routines, in the order the
+/// tweens were started. Nothing stops a tween early, and two tweens on the same property both
+/// write it until each ends.
+///
+/// One routine of this component steps every running tween: the scheduler's cost per routine
+/// is several times that of a tween's own step, and a busy screen runs thousands of tweens.
+/// The entries return that routine's handle; it runs while any tween does.
 ///
 /// Common contract of the entries:
 ///  - `time` is in seconds; a negative time behaves as 0.
@@ -75,6 +84,29 @@ class TweenManager final : public SingletonBehaviour<TweenManager> {
   static void TransformAssign(Transform& t, TweenType tweenType, const Transform& target);
   /// The property's current value; zero for the types that `TransformAssign` does not write.
   static Vec3 TransformRead(const Transform& t, TweenType tweenType);
+
+  /// Tweens started and not yet ended.
+  std::size_t RunningCount() const { return running_.size() + startedInPass_.size(); }
+
+  void HandleDisable() override;
+
+ private:
+  struct Running {
+    RoutineStep step;
+    std::uint64_t startFrame;
+  };
+
+  // Runs the first step now and keeps the tween if it goes on.
+  RoutineHandle Launch(RoutineStep step);
+  // The routine that steps the tweens once per frame.
+  Wait StepAll();
+
+  std::vector<Running> running_;
+  // Started by a step of the pass in progress; joins `running_` when the pass ends.
+  std::vector<Running> startedInPass_;
+  RoutineHandle pass_;
+  bool inPass_ = false;
+  bool dropAll_ = false;
 };
 
 }  // namespace tiedown

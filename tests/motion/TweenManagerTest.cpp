@@ -286,6 +286,32 @@ TEST_F(TweenManagerTest, TweenEndsQuietlyWhenWhatItNeedsIsGone) {
     tweens->GetGameObject().SetActive(true);
   }
   EXPECT_EQ(world.log().Count(LogLevel::Error), 0) << "ending is not an error";
+
+  endedAt = -1;
+  frames = 0;
+  tweens->TweenPositionLocal(*t, {0, 0, 0}, {1, 0, 0}, 0.2f, nullptr, false, 0, EndProbe());
+  Frame();
+  Frame();
+  EXPECT_EQ(endedAt, 2) << "tweens started after reactivation run";
+}
+
+// Deactivating the manager's object from a tween's callback drops the tweens that have not
+// stepped yet in that frame and those the callback started; after reactivation all is fresh.
+TEST_F(TweenManagerTest, DeactivationInsideATweenDropsTheRest) {
+  Transform& other = world.scene().CreateObject("Other").GetTransform();
+  int secondEnded = 0, chainedEnded = 0;
+  tweens->TweenPositionLocal(*t, {0, 0, 0}, {1, 0, 0}, 0.1f, nullptr, false, 0, [&] {
+    tweens->TweenPositionLocal(*t, {0, 0, 0}, {1, 0, 0}, 0.1f, nullptr, false, 0, [&] { ++chainedEnded; });
+    tweens->GetGameObject().SetActive(false);
+  });
+  tweens->TweenPositionLocal(other, {0, 0, 0}, {1, 0, 0}, 0.1f, nullptr, false, 0, [&] { ++secondEnded; });
+  Frame();
+  EXPECT_EQ(tweens->RunningCount(), 0u);
+  EXPECT_FLOAT_EQ(other.LocalPosition().x, 0) << "dropped before its final write";
+  tweens->GetGameObject().SetActive(true);
+  for (int i = 0; i < 3; ++i) Frame();
+  EXPECT_EQ(secondEnded, 0);
+  EXPECT_EQ(chainedEnded, 0);
 }
 
 // The follow form leaves the property alone through the delay, starts from wherever it is
