@@ -54,8 +54,8 @@ Ref<GameObject> PoolManager::Spawn(const TemplateRef& go, Vec3 position, float d
 }
 
 void PoolManager::Despawn(GameObject& go) {
-  if (auto marker = go.GetComponent<PoolObject>()) {
-    marker->GetPoolUnit().Despawn(go);
+  if (PoolObject* marker = PoolObject::On(go)) {
+    marker->GetPoolUnit().Despawn(go, marker);
     return;
   }
   GetScene().GetLog().Warning("Can't despawn object if it's not from any pool");
@@ -63,7 +63,7 @@ void PoolManager::Despawn(GameObject& go) {
 }
 
 void PoolManager::Despawn(GameObject& go, float delay) {
-  Ref<PoolObject> marker = go.GetComponent<PoolObject>();
+  Ref<PoolObject> marker = go.GetComponent<PoolObject>();  // a handle: the object may go
   const std::uint32_t use = marker ? marker->uses_ : 0;
   ExecuteWithDelay(
       [self = RefTo(*this), target = go.SelfRef(), marker, use] {

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "platform/Component.h"
+#include "platform/GameObject.h"
 #include "platform/Ref.h"
 
 namespace tiedown {
@@ -15,6 +16,10 @@ struct PoolUnit;
 /// the unit adds it; objects made any other way carry none.
 class PoolObject final : public Component {
  public:
+  /// The marker on `go`, or nullptr. Looks from the last component, where the unit put it:
+  /// spawns and returns ask for it several times each, and a cast per component adds up.
+  static PoolObject* On(const GameObject& go);
+
   /// The unit that made this object. Throws MissingReferenceError once its manager is gone.
   PoolUnit& GetPoolUnit() const;
   /// Parked in its unit's queue.

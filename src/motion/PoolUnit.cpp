@@ -32,7 +32,7 @@ void PoolUnit::Init(PoolManager& poolManager) {
     // The copy's creation steps may have spawned from the pool and moved this unit.
     PoolUnit& self = poolManager.poolUnits[index];
     ++self.currentAmount;
-    self.Park(*made);
+    self.Park(*made, PoolObject::On(*made));
   }
 }
 
@@ -50,13 +50,13 @@ Ref<GameObject> PoolUnit::MakeInstance(PoolManager& owner, std::size_t index) {
 Ref<GameObject> PoolUnit::Spawn() {
   if (pool.empty()) {
     Ref<GameObject> made = MakeInstance(*manager, index_);
-    if (made) ++made->GetComponent<PoolObject>()->uses_;
+    if (made) ++PoolObject::On(*made)->uses_;
     return made;
   }
-  Ref<GameObject> go = pool.front();
+  Ref<GameObject> go = std::move(pool.front());
   pool.pop_front();
   --currentAmount;
-  if (auto marker = go->GetComponent<PoolObject>()) {
+  if (PoolObject* marker = PoolObject::On(*go)) {
     marker->idle_ = false;
     ++marker->uses_;
   }
@@ -66,18 +66,20 @@ Ref<GameObject> PoolUnit::Spawn() {
   return go;
 }
 
-void PoolUnit::Despawn(GameObject& go) {
-  if (auto marker = go.GetComponent<PoolObject>(); marker && marker->idle_) return;
+void PoolUnit::Despawn(GameObject& go) { Despawn(go, PoolObject::On(go)); }
+
+void PoolUnit::Despawn(GameObject& go, PoolObject* marker) {
+  if (marker && marker->idle_) return;
   ++currentAmount;
   maxAmount = std::max(maxAmount, currentAmount);
-  Park(go);
+  Park(go, marker);
 }
 
-void PoolUnit::Park(GameObject& go) {
+void PoolUnit::Park(GameObject& go, PoolObject* marker) {
   const Vec3 parkedAt = manager->despawnedPosition;
   Transform& holder = *container;
   pool.push_back(RefTo(go));
-  if (auto marker = go.GetComponent<PoolObject>()) marker->idle_ = true;
+  if (marker) marker->idle_ = true;
   go.GetTransform().SetPosition(parkedAt);
   go.GetTransform().SetParent(&holder, true);
   // Last: deactivation runs the object's own steps, which may move this unit.

@@ -12,6 +12,7 @@
 namespace tiedown {
 
 class PoolManager;
+class PoolObject;
 
 /// The reusable instances of one template: made in advance by `Init`, handed out first in,
 /// first out, made afresh when none is idle, and parked inactive under `container` at the
@@ -56,8 +57,10 @@ struct PoolUnit {
   friend class PoolManager;
   // Instantiates the template for unit `index` of `owner` and marks the copy as its own.
   static Ref<GameObject> MakeInstance(PoolManager& owner, std::size_t index);
+  // Parks `go` unless its marker says it is idle already.
+  void Despawn(GameObject& go, PoolObject* marker);
   // Queues `go` idle, then moves it out of view; touches nothing of the unit afterwards.
-  void Park(GameObject& go);
+  void Park(GameObject& go, PoolObject* marker);
 
   std::size_t index_ = 0;
 };
