@@ -55,8 +55,16 @@ class TweenManagerTest : public ::testing::Test {
   int endedAt = -1;
 };
 
-using VectorEntry = RoutineHandle (TweenManager::*)(Transform&, Vec3, Vec3, float, const AnimationCurve*, bool, float,
-                                                    Action);
+using VectorEntry =
+    std::function<void(TweenManager&, Transform&, Vec3, Vec3, float, const AnimationCurve*, Action)>;
+
+// An entry of the manager that takes the common vector arguments, in scaled time, no delay.
+template <auto Entry>
+VectorEntry Named() {
+  return [](TweenManager& m, Transform& x, Vec3 from, Vec3 to, float time, const AnimationCurve* curve, Action end) {
+    (m.*Entry)(x, from, to, time, curve, false, 0, std::move(end));
+  };
+}
 
 // 0.5 s at 0.1 s frames: the start value inside the call, then 0.2, 0.4, 0.6 and 0.8 in the
 // next four frames, and the exact target with the callback in the fifth, on both paths and
@@ -68,12 +76,15 @@ TEST_F(TweenManagerTest, VectorEntriesFollowTheFrameExactTimeline) {
     std::function<Vec3(const Transform&)> read;
   };
   const Case cases[] = {
-      {"TweenPositionGlobal", &TweenManager::TweenPositionGlobal, [](const Transform& x) { return x.Position(); }},
-      {"TweenPositionLocal", &TweenManager::TweenPositionLocal, [](const Transform& x) { return x.LocalPosition(); }},
-      {"TweenRotationEuler", &TweenManager::TweenRotationEuler, [](const Transform& x) { return x.EulerAngles(); }},
-      {"TweenRotationEulerLocal", &TweenManager::TweenRotationEulerLocal,
+      {"TweenPositionGlobal", Named<&TweenManager::TweenPositionGlobal>(),
+       [](const Transform& x) { return x.Position(); }},
+      {"TweenPositionLocal", Named<&TweenManager::TweenPositionLocal>(),
+       [](const Transform& x) { return x.LocalPosition(); }},
+      {"TweenRotationEuler", Named<&TweenManager::TweenRotationEuler>(),
+       [](const Transform& x) { return x.EulerAngles(); }},
+      {"TweenRotationEulerLocal", Named<&TweenManager::TweenRotationEulerLocal>(),
        [](const Transform& x) { return x.LocalEulerAngles(); }},
-      {"TweenScale", &TweenManager::TweenScale, [](const Transform& x) { return x.LocalScale(); }},
+      {"TweenScale", Named<&TweenManager::TweenScale>(), [](const Transform& x) { return x.LocalScale(); }},
   };
   // A straight-line curve walks the same values as the linear path.
   const AnimationCurve straight({{0, 0, 1, 1}, {1, 1, 1, 1}});
@@ -83,7 +94,7 @@ TEST_F(TweenManagerTest, VectorEntriesFollowTheFrameExactTimeline) {
       SCOPED_TRACE(std::string(c.entry) + (curve ? " along a curve" : " linear"));
       frames = 0;
       endedAt = -1;
-      (tweens->*c.start)(*t, {0, 10, 0}, {0, 60, 0}, 0.5f, curve, false, 0, EndProbe());
+      c.start(*tweens, *t, {0, 10, 0}, {0, 60, 0}, 0.5f, curve, EndProbe());
       EXPECT_NEAR(c.read(*t).y, 10, kTolerance) << "start written inside the call";
       for (float expected : {20.0f, 30.0f, 40.0f, 50.0f}) {
         Frame();
