@@ -183,6 +183,8 @@ std::optional<SqliteKeyValueStore::Failure> SqliteKeyValueStore::Load() {
     values_.insert_or_assign(key, std::move(value));
   }
   if (rc != SQLITE_DONE) return FailureFor(rc, "loading");
+  // Installing the hook also replaces SQLite's automatic checkpoint (a later wal_autocheckpoint
+  // pragma would remove it again).
   if (walMode_) sqlite3_wal_hook(db_.get(), &SqliteKeyValueStore::OnWalCommit, this);
   return std::nullopt;
 }
