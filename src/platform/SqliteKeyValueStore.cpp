@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <limits>
 #include <system_error>
 #include <utility>
@@ -58,8 +59,11 @@ std::optional<SqliteKeyValueStore::Failure> SqliteKeyValueStore::Connect() {
   db_.reset(raw);  // set even on failure: the handle must be closed either way
   if (rc != SQLITE_OK) return FailureFor(rc, "opening");
   sqlite3_busy_timeout(db_.get(), options_.busyTimeoutMs);
-  for (auto step : {&SqliteKeyValueStore::Configure, &SqliteKeyValueStore::CheckIntegrity,
-                    &SqliteKeyValueStore::EnsureTable, &SqliteKeyValueStore::Prepare, &SqliteKeyValueStore::Load}) {
+  // A file found bad is set aside as it was found: the checks only read, and closing after
+  // a failure must not fold its log into it either.
+  sqlite3_db_config(db_.get(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+  for (auto step : {&SqliteKeyValueStore::CheckIntegrity, &SqliteKeyValueStore::CheckTable,
+                    &SqliteKeyValueStore::Configure, &SqliteKeyValueStore::Prepare, &SqliteKeyValueStore::Load}) {
     if (auto failure = (this->*step)()) {
       upsert_.reset();
       deleteAll_.reset();
@@ -67,6 +71,7 @@ std::optional<SqliteKeyValueStore::Failure> SqliteKeyValueStore::Connect() {
       return failure;
     }
   }
+  sqlite3_db_config(db_.get(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
   return std::nullopt;
 }
 
@@ -88,36 +93,38 @@ SqliteKeyValueStore::Failure SqliteKeyValueStore::FailureFor(int code, const std
   }
 }
 
-std::optional<SqliteKeyValueStore::Failure> SqliteKeyValueStore::Configure() {
-  sqlite3_stmt* raw = nullptr;
-  int rc = sqlite3_prepare_v2(db_.get(), "PRAGMA journal_mode=WAL", -1, &raw, nullptr);
-  Statement journal(raw);
-  if (rc == SQLITE_OK) rc = sqlite3_step(journal.get());
-  // The first statement reads the header, so this is where a file that is no database shows.
-  if (rc != SQLITE_ROW) return FailureFor(rc, "reading the file");
-  // A store in memory answers "memory" and has no log to fold.
-  walMode_ = SameText(sqlite3_column_text(journal.get(), 0), "wal");
-  journal.reset();
-
-  rc = sqlite3_exec(db_.get(), "PRAGMA synchronous=NORMAL; PRAGMA wal_autocheckpoint=0", nullptr, nullptr, nullptr);
-  if (rc != SQLITE_OK) return FailureFor(rc, "configuring");
-  if (sqlite3_db_readonly(db_.get(), "main") == 1) return Failure{OpenStatus::Unavailable, "the file is read-only"};
-  return std::nullopt;
-}
-
 std::optional<SqliteKeyValueStore::Failure> SqliteKeyValueStore::CheckIntegrity() {
   sqlite3_stmt* raw = nullptr;
   int rc = sqlite3_prepare_v2(db_.get(), "PRAGMA quick_check(1)", -1, &raw, nullptr);
   Statement check(raw);
   if (rc == SQLITE_OK) rc = sqlite3_step(check.get());
-  if (rc != SQLITE_ROW) return FailureFor(rc, "checking the file");
+  // The first statement reads the header, so this is where a file that is no database shows.
+  if (rc != SQLITE_ROW) return FailureFor(rc, "reading the file");
   const unsigned char* verdict = sqlite3_column_text(check.get(), 0);
   if (SameText(verdict, "ok")) return std::nullopt;
-  return Failure{OpenStatus::BadFile,
-                 std::string("integrity check failed: ") + (verdict ? reinterpret_cast<const char*>(verdict) : "?")};
+  std::string detail = verdict ? reinterpret_cast<const char*>(verdict) : "?";
+  std::replace(detail.begin(), detail.end(), '\n', ' ');  // one log line
+  return Failure{OpenStatus::BadFile, "integrity check failed: " + detail};
 }
 
-std::optional<SqliteKeyValueStore::Failure> SqliteKeyValueStore::EnsureTable() {
+std::optional<SqliteKeyValueStore::Failure> SqliteKeyValueStore::CheckTable() {
+  sqlite3_stmt* raw = nullptr;
+  int rc = sqlite3_prepare_v2(db_.get(), "SELECT type FROM sqlite_master WHERE name = 'prefs' COLLATE NOCASE", -1,
+                              &raw, nullptr);
+  Statement kind(raw);
+  if (rc == SQLITE_OK) rc = sqlite3_step(kind.get());
+  if (rc == SQLITE_DONE) {
+    needsTable_ = true;
+    return std::nullopt;
+  }
+  if (rc != SQLITE_ROW) return FailureFor(rc, "reading the table");
+  // Found now rather than when creating the table fails, which would be after the file changed.
+  if (!SameText(sqlite3_column_text(kind.get(), 0), "table"))
+    return Failure{OpenStatus::BadFile, "the name prefs is taken by something that is not a table"};
+  return CheckColumns();
+}
+
+std::optional<SqliteKeyValueStore::Failure> SqliteKeyValueStore::CheckColumns() {
   sqlite3_stmt* raw = nullptr;
   int rc = sqlite3_prepare_v2(db_.get(), "PRAGMA table_info(prefs)", -1, &raw, nullptr);
   Statement info(raw);
@@ -135,13 +142,28 @@ std::optional<SqliteKeyValueStore::Failure> SqliteKeyValueStore::EnsureTable() {
     if (SameText(name, "value")) valueOk = pk == 0;
   }
   if (rc != SQLITE_DONE) return FailureFor(rc, "reading the table");
-  if (columns == 0) {
-    rc = sqlite3_exec(db_.get(), kCreateTable, nullptr, nullptr, nullptr);
-    if (rc != SQLITE_OK) return FailureFor(rc, "creating the table");
-    return std::nullopt;
-  }
   if (columns != 2 || !keyOk || !valueOk)
     return Failure{OpenStatus::BadFile, "table prefs does not have the columns key TEXT PRIMARY KEY and value"};
+  return std::nullopt;
+}
+
+std::optional<SqliteKeyValueStore::Failure> SqliteKeyValueStore::Configure() {
+  sqlite3_stmt* raw = nullptr;
+  int rc = sqlite3_prepare_v2(db_.get(), "PRAGMA journal_mode=WAL", -1, &raw, nullptr);
+  Statement journal(raw);
+  if (rc == SQLITE_OK) rc = sqlite3_step(journal.get());
+  if (rc != SQLITE_ROW) return FailureFor(rc, "configuring");
+  // A store in memory answers "memory" and has no log to fold.
+  walMode_ = SameText(sqlite3_column_text(journal.get(), 0), "wal");
+  journal.reset();
+
+  rc = sqlite3_exec(db_.get(), "PRAGMA synchronous=NORMAL; PRAGMA wal_autocheckpoint=0", nullptr, nullptr, nullptr);
+  if (rc != SQLITE_OK) return FailureFor(rc, "configuring");
+  if (sqlite3_db_readonly(db_.get(), "main") == 1) return Failure{OpenStatus::Unavailable, "the file is read-only"};
+  if (needsTable_) {
+    rc = sqlite3_exec(db_.get(), kCreateTable, nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) return FailureFor(rc, "creating the table");
+  }
   return std::nullopt;
 }
 

@@ -103,9 +103,11 @@ class SqliteKeyValueStore final : public IKeyValueStore {
   SqliteKeyValueStore(std::filesystem::path file, Log& log, const Options& options);
 
   std::optional<Failure> Connect();
-  std::optional<Failure> Configure();
+  // In this order: the two checks only read, so a bad file is left as it was found.
   std::optional<Failure> CheckIntegrity();
-  std::optional<Failure> EnsureTable();
+  std::optional<Failure> CheckTable();
+  std::optional<Failure> CheckColumns();
+  std::optional<Failure> Configure();
   std::optional<Failure> Prepare();
   std::optional<Failure> Load();
   Failure FailureFor(int code, const std::string& during) const;
@@ -123,6 +125,7 @@ class SqliteKeyValueStore final : public IKeyValueStore {
   Options options_;
   bool fileExisted_ = false;
   bool walMode_ = false;
+  bool needsTable_ = false;
   std::unordered_map<std::string, Value> values_;
 };
 
