@@ -29,11 +29,13 @@ namespace tiedown {
 /// before it may be missing.
 class SqliteKeyValueStore final : public IKeyValueStore {
  public:
-  /// WAL frames (one 4 KiB page each; a one-key write adds about one) after which a write
-  /// also folds the log into the main file. SQLite's own automatic checkpoint is off
-  /// because it runs inside an arbitrary write; the app checkpoints on pause and quit, so
-  /// this bound (about 4 MiB of log) is only reached by a very long session without either.
-  static constexpr int kDefaultWalPageBound = 1000;
+  /// WAL frames (one 4 KiB page each; a one-key write adds one) after which a write also
+  /// folds the log into the main file. That fold syncs the file and stalls its write for
+  /// milliseconds, which is why SQLite's own automatic checkpoint (every 1000 pages) is off:
+  /// the app checkpoints on pause and quit instead. The bound only caps the log (at about
+  /// 16 MiB) in a session that goes thousands of writes without either; a game writes a
+  /// handful of values per level.
+  static constexpr int kDefaultWalPageBound = 4096;
   /// How long a write waits for a lock held by another connection (a tool reading the file).
   static constexpr int kDefaultBusyTimeoutMs = 100;
 
