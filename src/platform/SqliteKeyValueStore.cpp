@@ -184,8 +184,10 @@ std::optional<SqliteKeyValueStore::Failure> SqliteKeyValueStore::Load() {
   if (rc != SQLITE_OK) return FailureFor(rc, "loading");
   values_.clear();
   while ((rc = sqlite3_step(select.get())) == SQLITE_ROW) {
-    const auto* key = reinterpret_cast<const char*>(sqlite3_column_text(select.get(), 0));
-    if (!key) continue;  // a null key, possible only in a hand-made table; nobody can ask for it
+    const auto* keyText = reinterpret_cast<const char*>(sqlite3_column_text(select.get(), 0));
+    if (!keyText) continue;  // a null key, possible only in a hand-made table; nobody can ask for it
+    // By length, as keys are written: a key may hold a zero byte.
+    std::string key(keyText, static_cast<std::size_t>(sqlite3_column_bytes(select.get(), 0)));
     Value value;
     switch (sqlite3_column_type(select.get(), 1)) {
       case SQLITE_INTEGER: {
@@ -202,7 +204,7 @@ std::optional<SqliteKeyValueStore::Failure> SqliteKeyValueStore::Load() {
       default:
         break;
     }
-    values_.insert_or_assign(key, std::move(value));
+    values_.insert_or_assign(std::move(key), std::move(value));
   }
   if (rc != SQLITE_DONE) return FailureFor(rc, "loading");
   // Installing the hook also replaces SQLite's automatic checkpoint (a later wal_autocheckpoint

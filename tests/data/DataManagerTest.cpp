@@ -1,6 +1,7 @@
 #include "data/DataManager.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <limits>
 #include <vector>
@@ -258,6 +259,32 @@ TEST_F(DataManagerTest, SeededSqliteStoreIsNotSeededAgainOnTheNextLaunch) {
   EXPECT_EQ(dm.Level(), 1);
   EXPECT_EQ(calls, 0);
   next.Quit();
+}
+
+// Listeners are told what the store holds, so a refused write does not show a balance that
+// the next launch would not have.
+TEST_F(DataManagerTest, RefusedCoinWriteAnnouncesTheBalanceStillSaved) {
+  TempFolder folder;
+  const auto file = folder / "prefs.sqlite3";
+  auto opened = SqliteKeyValueStore::Open(file, w.services().log, {.busyTimeoutMs = 0});
+  ASSERT_TRUE(opened.store) << opened.reason;
+  w.services().store = opened.store.get();
+  auto& dm = Start();
+  dm.SetCoins(20);
+
+  sqlite3* other = nullptr;
+  ASSERT_EQ(sqlite3_open(file.c_str(), &other), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+  heard.clear();
+  dm.SetCoins(35);
+  sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
+  sqlite3_close(other);
+
+  EXPECT_EQ(heard, std::vector<int>{20});
+  EXPECT_EQ(dm.Coins(), 20);
+  EXPECT_EQ(w.log().Count(LogLevel::Error, "\"Coins\""), 1);
+  w.Quit();
+  w.services().store = &w.services().memoryStore;
 }
 
 }  // namespace

@@ -98,12 +98,15 @@ TEST_F(SqliteStoreTest, ReopenedStoreHoldsWhatWasWritten) {
     store->SetInt("Coins", 25);
     store->SetString("Name", "truck");
     store->SetInt("Gone", 1);
+    store->SetInt(std::string("zero\0byte", 9), 8);
   }
   {
     auto store = OpenFile();
     EXPECT_EQ(store->GetInt("Level"), 4);
     EXPECT_EQ(store->GetInt("Coins"), 25);
     EXPECT_EQ(store->GetString("Name"), "truck");
+    EXPECT_EQ(store->GetInt(std::string("zero\0byte", 9)), 8);
+    EXPECT_FALSE(store->HasKey("zero"));
     store->DeleteAll();
     store->SetInt("After", 2);
   }
