@@ -21,8 +21,6 @@ constexpr const char* kSelectAll = "SELECT key, value FROM prefs";
 // is reset, which happens before the call that bound it returns.
 constexpr sqlite3_destructor_type kStatic = nullptr;
 
-std::string Quoted(const std::string& key) { return "\"" + key + "\""; }
-
 bool SameText(const unsigned char* text, const char* expected) {
   if (!text) return false;
   return sqlite3_stricmp(reinterpret_cast<const char*>(text), expected) == 0;
@@ -80,8 +78,7 @@ SqliteKeyValueStore::Failure SqliteKeyValueStore::FailureFor(int code, const std
   switch (code) {
     case SQLITE_NOTADB:
     case SQLITE_CORRUPT:
-    // Our statements are fixed, so an SQL error here comes from what the file holds (say, a
-    // view named prefs).
+    // Our statements are fixed, so an SQL error here comes from the schema the file holds.
     case SQLITE_ERROR:
       return {OpenStatus::BadFile, reason};
     case SQLITE_CANTOPEN:
@@ -231,28 +228,28 @@ void SqliteKeyValueStore::SetInt(const std::string& key, std::int32_t value) {
   sqlite3_stmt* s = upsert_.get();
   sqlite3_bind_text(s, 1, key.data(), static_cast<int>(key.size()), kStatic);
   sqlite3_bind_int(s, 2, value);
-  if (RunWrite(s, "store " + Quoted(key))) values_.insert_or_assign(key, value);
+  if (RunWrite(s, &key)) values_.insert_or_assign(key, value);
 }
 
 void SqliteKeyValueStore::SetString(const std::string& key, const std::string& value) {
   sqlite3_stmt* s = upsert_.get();
   sqlite3_bind_text(s, 1, key.data(), static_cast<int>(key.size()), kStatic);
   sqlite3_bind_text(s, 2, value.data(), static_cast<int>(value.size()), kStatic);
-  if (RunWrite(s, "store " + Quoted(key))) values_.insert_or_assign(key, value);
+  if (RunWrite(s, &key)) values_.insert_or_assign(key, value);
 }
 
 void SqliteKeyValueStore::DeleteAll() {
-  if (RunWrite(deleteAll_.get(), "delete the saved data")) values_.clear();
+  if (RunWrite(deleteAll_.get(), nullptr)) values_.clear();
 }
 
-bool SqliteKeyValueStore::RunWrite(sqlite3_stmt* statement, const std::string& what) {
+bool SqliteKeyValueStore::RunWrite(sqlite3_stmt* statement, const std::string* key) {
   const int rc = sqlite3_step(statement);
   sqlite3_reset(statement);
   // The bound texts are the caller's: no pointer to them may outlive this call.
   sqlite3_clear_bindings(statement);
   if (rc == SQLITE_DONE) return true;
-  log_.Error(file_.string() + ": could not " + what + " (" + sqlite3_errmsg(db_.get()) +
-             "); the saved value is unchanged.");
+  const std::string what = key ? "store \"" + *key + "\"" : std::string("delete the saved data");
+  log_.Error(file_.string() + ": could not " + what + " (" + sqlite3_errmsg(db_.get()) + "); nothing was changed.");
   return false;
 }
 

@@ -114,8 +114,9 @@ class SqliteKeyValueStore final : public IKeyValueStore {
   std::optional<Failure> Load();
   Failure FailureFor(int code, const std::string& during) const;
 
-  /// Steps a bound write statement and resets it; logs and returns false when it failed.
-  bool RunWrite(sqlite3_stmt* statement, const std::string& what);
+  /// Steps a bound write statement (of `key`, or of every key when null) and resets it; logs
+  /// and returns false when it failed.
+  bool RunWrite(sqlite3_stmt* statement, const std::string* key);
   static int OnWalCommit(void* self, sqlite3* db, const char* dbName, int framesInLog);
 
   // Declared first so that it is closed after the statements are finalized.
