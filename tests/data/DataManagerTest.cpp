@@ -8,7 +8,7 @@
 
 #include "support/TestWorld.h"
 #include "platform/SqliteKeyValueStore.h"
-#include "platform/TempFolder.h"
+#include "TempDir.h"
 
 namespace tiedown::test {
 namespace {
@@ -236,7 +236,7 @@ TEST_F(DataManagerTest, ListensToTheBusFromCreationUntilDestruction) {
 }
 
 TEST_F(DataManagerTest, SeededSqliteStoreIsNotSeededAgainOnTheNextLaunch) {
-  TempFolder folder;
+  TempDir folder;
   const auto file = folder / "prefs.sqlite3";
   {
     auto opened = SqliteKeyValueStore::Open(file, w.services().log);
@@ -264,7 +264,7 @@ TEST_F(DataManagerTest, SeededSqliteStoreIsNotSeededAgainOnTheNextLaunch) {
 // Listeners are told what the store holds, so a refused write does not show a balance that
 // the next launch would not have.
 TEST_F(DataManagerTest, RefusedCoinWriteAnnouncesTheBalanceStillSaved) {
-  TempFolder folder;
+  TempDir folder;
   const auto file = folder / "prefs.sqlite3";
   auto opened = SqliteKeyValueStore::Open(file, w.services().log, {.busyTimeoutMs = 0});
   ASSERT_TRUE(opened.store) << opened.reason;

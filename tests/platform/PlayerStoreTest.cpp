@@ -7,7 +7,7 @@
 #include <regex>
 #include <vector>
 
-#include "TempFolder.h"
+#include "TempDir.h"
 #include "platform/CapturingLogSink.h"
 #include "platform/MemoryKeyValueStore.h"
 #include "platform/SqliteKeyValueStore.h"
@@ -44,7 +44,7 @@ class PlayerStoreTest : public ::testing::Test {
     return out;
   }
 
-  TempFolder folder;
+  TempDir folder;
   fs::path dataDir = folder / "data";
   fs::path file = dataDir / "prefs.sqlite3";
   Log log;

@@ -8,7 +8,7 @@
 #include <functional>
 #include <limits>
 
-#include "TempFolder.h"
+#include "TempDir.h"
 #include "platform/CapturingLogSink.h"
 
 namespace tiedown::test {
@@ -49,7 +49,7 @@ class SqliteStoreTest : public ::testing::Test {
     return std::move(opened.store);
   }
 
-  TempFolder folder;
+  TempDir folder;
   std::filesystem::path file = folder / "prefs.sqlite3";
   std::filesystem::path wal = folder / "prefs.sqlite3-wal";
   Log log;
