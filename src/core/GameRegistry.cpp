@@ -2,6 +2,8 @@
 
 #include "core/CoreComponents.h"
 #include "data/DataComponents.h"
+#include "gameplay/GameplayComponents.h"
+#include "motion/MotionComponents.h"
 
 namespace tiedown {
 
@@ -9,6 +11,8 @@ void RegisterGameComponents(ComponentRegistry& registry) {
   // One line per game folder; each registers its own components, records and enumerations.
   RegisterCoreComponents(registry);
   RegisterDataComponents(registry);
+  RegisterMotionComponents(registry);
+  RegisterGameplayComponents(registry);
 }
 
 }  // namespace tiedown
