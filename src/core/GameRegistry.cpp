@@ -1,6 +1,7 @@
 #include "core/GameRegistry.h"
 
 #include "core/CoreComponents.h"
+#include "data/DataComponents.h"
 #include "gameplay/GameplayComponents.h"
 #include "motion/MotionComponents.h"
 
@@ -9,6 +10,7 @@ namespace tiedown {
 void RegisterGameComponents(ComponentRegistry& registry) {
   // One line per game folder; each registers its own components, records and enumerations.
   RegisterCoreComponents(registry);
+  RegisterDataComponents(registry);
   RegisterMotionComponents(registry);
   RegisterGameplayComponents(registry);
 }

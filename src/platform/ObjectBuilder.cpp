@@ -1,9 +1,3 @@
-// GCC 12 at -O3 reports null dereferences inside nlohmann::json's inlined iterators and
-// type tests here that cannot happen; the release build treats warnings as errors.
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic ignored "-Wnull-dereference"
-#endif
-
 #include "platform/ObjectBuilder.h"
 
 #include <array>

@@ -13,6 +13,8 @@ std::string Demangle(const std::type_info& type) {
   std::string name = status == 0 && raw ? raw.get() : type.name();
   for (const std::string ns : {"tiedown::", "(anonymous namespace)::"})
     for (auto pos = name.find(ns); pos != std::string::npos; pos = name.find(ns)) name.erase(pos, ns.size());
+  // Types local to a function read "Outer()::Local"; the local name is what people know.
+  if (auto local = name.rfind(")::"); local != std::string::npos) name = name.substr(local + 3);
   return name;
 }
 
