@@ -6,7 +6,7 @@
 
 #include <memory>
 
-#include "BenchRatio.h"
+#include "RatioReport.h"
 #include "core/EventManager.h"
 #include "core/GameManager.h"
 #include "core/GameRegistry.h"
@@ -76,14 +76,17 @@ void BM_InstantiateDestroy(benchmark::State& state) {
   }
 }
 
-BENCHMARK(BM_PoolSpawnDespawn)->Arg(1)->Arg(8);
-BENCHMARK(BM_InstantiateDestroy)->Arg(1)->Arg(8);
+// One name per template: the ratio report pairs benchmarks by name.
+BENCHMARK(BM_PoolSpawnDespawn)->Name("BM_PoolSpawnDespawn1")->Arg(1);
+BENCHMARK(BM_PoolSpawnDespawn)->Name("BM_PoolSpawnDespawn8")->Arg(8);
+BENCHMARK(BM_InstantiateDestroy)->Name("BM_InstantiateDestroy1")->Arg(1);
+BENCHMARK(BM_InstantiateDestroy)->Name("BM_InstantiateDestroy8")->Arg(8);
 
 }  // namespace
 }  // namespace tiedown
 
 int main(int argc, char** argv) {
   return tiedown::bench::RunWithRatios(argc, argv,
-                                       {{"BM_PoolSpawnDespawn/1", "BM_InstantiateDestroy/1", "at most 0.1"},
-                                        {"BM_PoolSpawnDespawn/8", "BM_InstantiateDestroy/8", "at most 0.1"}});
+                                       {{"BM_PoolSpawnDespawn1", "BM_InstantiateDestroy1", 0.1},
+                                        {"BM_PoolSpawnDespawn8", "BM_InstantiateDestroy8", 0.1}});
 }

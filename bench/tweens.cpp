@@ -3,36 +3,16 @@
 // allocations during the measured frames: after the start a tween must allocate nothing.
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
 #include <memory>
-#include <new>
 #include <vector>
 
-#include "BenchRatio.h"
+#include "AllocationCounter.inc"
+#include "RatioReport.h"
 #include "core/EventManager.h"
 #include "core/GameManager.h"
 #include "motion/TweenManager.h"
 #include "platform/FrameLoop.h"
 #include "platform/Scene.h"
-
-namespace {
-
-std::size_t allocations = 0;
-
-}  // namespace
-
-// Counting replacements of the global allocation functions; GCC cannot see that free()
-// matches the malloc() of the replaced operator new.
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-#endif
-void* operator new(std::size_t size) {
-  ++allocations;
-  if (void* p = std::malloc(size ? size : 1)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace tiedown {
 namespace {
@@ -70,9 +50,9 @@ void BM_TweenFrame(benchmark::State& state) {
   std::size_t allocated = 0;
   std::int64_t frames = 0;
   for (auto _ : state) {
-    const std::size_t before = allocations;
+    const std::size_t before = bench::AllocationCount();
     game.loop.Advance(kFrame);
-    allocated += allocations - before;
+    allocated += bench::AllocationCount() - before;
     ++frames;
   }
   state.counters["allocs_per_frame"] = static_cast<double>(allocated) / static_cast<double>(frames);
@@ -95,14 +75,17 @@ void BM_PlainLoopFrame(benchmark::State& state) {
   state.counters["tweens"] = static_cast<double>(game.transforms.size());
 }
 
-BENCHMARK(BM_TweenFrame)->Arg(1000)->Arg(10000);
-BENCHMARK(BM_PlainLoopFrame)->Arg(1000)->Arg(10000);
+// One name per size: the ratio report pairs benchmarks by name.
+BENCHMARK(BM_TweenFrame)->Name("BM_TweenFrame1000")->Arg(1000);
+BENCHMARK(BM_TweenFrame)->Name("BM_TweenFrame10000")->Arg(10000);
+BENCHMARK(BM_PlainLoopFrame)->Name("BM_PlainLoopFrame1000")->Arg(1000);
+BENCHMARK(BM_PlainLoopFrame)->Name("BM_PlainLoopFrame10000")->Arg(10000);
 
 }  // namespace
 }  // namespace tiedown
 
 int main(int argc, char** argv) {
   return tiedown::bench::RunWithRatios(argc, argv,
-                                       {{"BM_TweenFrame/1000", "BM_PlainLoopFrame/1000", "at most 2"},
-                                        {"BM_TweenFrame/10000", "BM_PlainLoopFrame/10000", "at most 2"}});
+                                       {{"BM_TweenFrame1000", "BM_PlainLoopFrame1000", 2},
+                                        {"BM_TweenFrame10000", "BM_PlainLoopFrame10000", 2}});
 }
