@@ -4,7 +4,6 @@
 #include <cstdint>
 
 #include "platform/Component.h"
-#include "platform/GameObject.h"
 #include "platform/Ref.h"
 
 namespace tiedown {
