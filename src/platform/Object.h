@@ -1,5 +1,7 @@
 #pragma once
 
+#include <type_traits>
+
 #include "platform/Lifeline.h"
 #include "platform/Ref.h"
 
@@ -27,13 +29,16 @@ class Object {
 };
 
 /// A handle to an object (or to an interface the object implements).
+// The two-type form applies only when the types differ, so `RefTo<T>(t)` on a T picks the
+// one-type form instead of being ambiguous between the two.
 template <class T, class O>
+  requires(!std::is_same_v<T, O>)
 Ref<T> RefTo(O& object) {
   return Ref<T>(static_cast<T*>(&object), static_cast<const Object&>(object).GetLifeline());
 }
 template <class O>
 Ref<O> RefTo(O& object) {
-  return RefTo<O, O>(object);
+  return Ref<O>(&object, static_cast<const Object&>(object).GetLifeline());
 }
 
 }  // namespace tiedown
