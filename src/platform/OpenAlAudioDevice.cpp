@@ -28,7 +28,9 @@ bool OpenAlAudioDevice::ConfigureOutput(Output output, const std::string& wavePa
       // after every system and user file, so these lines win.
       const std::string confPath = wavePath + ".alsoft.conf";
       std::ofstream conf(confPath, std::ios::trunc);
-      conf << "[general]\ndrivers = wave\nsample-type = int16\nchannels = stereo\n[wave]\nfile = " << wavePath << "\n";
+      // Undithered 16-bit output, so silence is exactly zero in the file.
+      conf << "[general]\ndrivers = wave\nsample-type = int16\nchannels = stereo\ndither = false\n"
+           << "[wave]\nfile = " << wavePath << "\n";
       if (!conf.flush()) {
         error = confPath + ": cannot be written";
         return false;
