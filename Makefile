@@ -12,7 +12,7 @@ build: deps
 	@cmake --build --preset $(PRESET) -j $(JOBS)
 
 play: build
-	@./build/$(PRESET)/tiedown $(ARGS)
+	@./build/$(PRESET)/tiedown --headless $(ARGS)
 
 test: build
 	@ctest --preset $(PRESET)

@@ -1,0 +1,52 @@
+#include "HeadlessRunner.h"
+
+namespace tiedown {
+namespace {
+
+// Until a camera projects the world, the screen is the world's x/y plane.
+std::optional<Vec2> Aim(Game& game, const ScriptStep& step) {
+  if (step.at) return step.at;
+  auto object = game.GetScene().Find(step.object);
+  if (!object) return std::nullopt;
+  Vec3 p = object->GetTransform().Position();
+  return Vec2(p.x, p.y);
+}
+
+}  // namespace
+
+bool RunHeadlessScript(Game& game, const HeadlessScript& script, const std::string& file) {
+  using Kind = ScriptStep::Kind;
+  InputState& input = game.GetServices().input;
+  for (const ScriptStep& step : script.steps) {
+    if (game.GetScene().Quitting()) break;
+    switch (step.kind) {
+      case Kind::Frames: game.Frames(step.frames); break;
+      case Kind::Seconds: game.Seconds(step.seconds); break;
+      case Kind::KeyDown: input.KeyDown(step.key); break;
+      case Kind::KeyUp: input.KeyUp(step.key); break;
+      case Kind::AppPause: game.AppPause(true); break;
+      case Kind::AppResume: game.AppPause(false); break;
+      case Kind::Quit: game.Quit(); return true;
+      case Kind::PointerDown:
+      case Kind::PointerMove:
+      case Kind::PointerUp:
+      case Kind::Click: {
+        auto at = Aim(game, step);
+        if (!at) {
+          game.GetServices().log.Error(file + ": " + step.where + ": no object named \"" + step.object + "\"");
+          return false;
+        }
+        if (step.kind == Kind::PointerDown || step.kind == Kind::Click) input.PointerDown(*at);
+        if (step.kind == Kind::PointerMove) input.PointerMove(*at);
+        // A click is a press in one frame and a release in the next, as a finger makes it.
+        if (step.kind == Kind::Click) game.Frames(1);
+        if (step.kind == Kind::PointerUp || step.kind == Kind::Click) input.PointerUp(*at);
+        break;
+      }
+    }
+  }
+  game.Quit();
+  return true;
+}
+
+}  // namespace tiedown

@@ -1,1 +1,52 @@
-int main() { return 0; }
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "CommandLine.h"
+#include "Game.h"
+#include "HeadlessRunner.h"
+
+using namespace tiedown;
+
+int main(int argc, char** argv) {
+  auto parsed = CommandLine::Parse(std::vector<std::string>(argv + 1, argv + argc));
+  if (!parsed) {
+    std::fprintf(stderr, "tiedown: %s\n%s", parsed.ErrorMessage().c_str(), CommandLine::Usage());
+    return 2;
+  }
+  const CommandLine& cl = parsed.Value();
+  if (cl.help) {
+    std::fputs(CommandLine::Usage(), stdout);
+    return 0;
+  }
+  // Read the script before anything starts, so a broken one changes nothing in the data folder.
+  std::optional<HeadlessScript> script;
+  if (cl.scriptFile) {
+    auto loaded = HeadlessScript::Load(*cl.scriptFile);
+    if (!loaded) {
+      std::fprintf(stderr, "tiedown: %s\n", loaded.ErrorMessage().c_str());
+      return 2;
+    }
+    script = std::move(loaded).Value();
+  }
+
+  Game::Options options;
+  if (cl.assetDir) options.assetDir = *cl.assetDir;
+  if (cl.dataDir) options.dataDir = *cl.dataDir;
+  options.scene = cl.scene;
+  options.showDebugLog = cl.showDebugLog;
+  options.seed = cl.seed;
+  Game game(options);
+  if (!cl.headless) game.GetServices().log.Warning("No window in this build yet: running headless");
+  if (auto loaded = game.Load(); !loaded) {
+    game.GetServices().log.Error(loaded.ErrorMessage());
+    return 1;
+  }
+  if (script) {
+    if (!RunHeadlessScript(game, *script, *cl.scriptFile)) return 2;
+  } else {
+    game.Frames(cl.frames);
+    game.Quit();
+  }
+  return 0;
+}

@@ -28,17 +28,12 @@ class Object {
   LifelinePtr life_;
 };
 
-/// A handle to an object (or to an interface the object implements).
-// The two-type form applies only when the types differ, so `RefTo<T>(t)` on a T picks the
-// one-type form instead of being ambiguous between the two.
-template <class T, class O>
-  requires(!std::is_same_v<T, O>)
-Ref<T> RefTo(O& object) {
-  return Ref<T>(static_cast<T*>(&object), static_cast<const Object&>(object).GetLifeline());
-}
-template <class O>
-Ref<O> RefTo(O& object) {
-  return Ref<O>(&object, static_cast<const Object&>(object).GetLifeline());
+/// A handle to an object: `RefTo(x)` names it as its own type, `RefTo<I>(x)` as a base or
+/// an interface it implements.
+template <class T = void, class O>
+auto RefTo(O& object) {
+  using Target = std::conditional_t<std::is_void_v<T>, O, T>;
+  return Ref<Target>(static_cast<Target*>(&object), static_cast<const Object&>(object).GetLifeline());
 }
 
 }  // namespace tiedown

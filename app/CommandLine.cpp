@@ -1,0 +1,66 @@
+#include "CommandLine.h"
+
+#include <charconv>
+
+namespace tiedown {
+namespace {
+
+template <class T>
+bool ParseNumber(const std::string& text, T& out) {
+  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
+  return ec == std::errc() && end == text.data() + text.size();
+}
+
+}  // namespace
+
+const char* CommandLine::Usage() {
+  return "usage: tiedown [--headless] [--script FILE] [--frames N] [--data-dir DIR] [--assets DIR]\n"
+         "               [--scene PATH] [--seed N] [--debug-log] [--help]\n"
+         "  --headless      run without a window, at a fixed 1/60 s per frame\n"
+         "  --script FILE   drive the run with a JSON script of steps (see README)\n"
+         "  --frames N      without a script: frames to run before quitting (default 120)\n"
+         "  --data-dir DIR  where saves live (default $XDG_DATA_HOME/tiedown)\n"
+         "  --assets DIR    the asset folder (default: the one built in)\n"
+         "  --scene PATH    scene file relative to the asset folder (default scenes/game.scene.json)\n"
+         "  --seed N        seed of the shared random generator\n"
+         "  --debug-log     also print debug lines (haptics and the like)\n";
+}
+
+Result<CommandLine> CommandLine::Parse(const std::vector<std::string>& args) {
+  CommandLine cl;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    auto value = [&](const char* option) -> Result<std::string> {
+      if (i + 1 >= args.size()) return Error{std::string(option) + " needs a value"};
+      return args[++i];
+    };
+    if (a == "--headless") {
+      cl.headless = true;
+    } else if (a == "--help" || a == "-h") {
+      cl.help = true;
+    } else if (a == "--debug-log") {
+      cl.showDebugLog = true;
+    } else if (a == "--script" || a == "--data-dir" || a == "--assets" || a == "--scene" || a == "--frames" ||
+               a == "--seed") {
+      auto v = value(a.c_str());
+      if (!v) return Error{v.ErrorMessage()};
+      const std::string& text = v.Value();
+      if (a == "--script") cl.scriptFile = text;
+      if (a == "--data-dir") cl.dataDir = text;
+      if (a == "--assets") cl.assetDir = text;
+      if (a == "--scene") cl.scene = text;
+      if (a == "--frames" && (!ParseNumber(text, cl.frames) || cl.frames < 0))
+        return Error{"--frames needs a whole number of 0 or more, got \"" + text + "\""};
+      if (a == "--seed") {
+        std::uint64_t seed = 0;
+        if (!ParseNumber(text, seed)) return Error{"--seed needs a whole number, got \"" + text + "\""};
+        cl.seed = seed;
+      }
+    } else {
+      return Error{"unknown option \"" + a + "\""};
+    }
+  }
+  return cl;
+}
+
+}  // namespace tiedown

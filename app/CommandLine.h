@@ -1,0 +1,28 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/Result.h"
+
+namespace tiedown {
+
+/// What the `tiedown` executable was asked to do.
+struct CommandLine {
+  bool headless = false;
+  bool help = false;
+  bool showDebugLog = false;
+  std::optional<std::string> scriptFile;
+  std::optional<std::string> dataDir;
+  std::optional<std::string> assetDir;
+  std::string scene = "scenes/game.scene.json";
+  int frames = 120;
+  std::optional<std::uint64_t> seed;
+
+  static Result<CommandLine> Parse(const std::vector<std::string>& args);
+  static const char* Usage();
+};
+
+}  // namespace tiedown

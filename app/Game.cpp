@@ -1,0 +1,51 @@
+#include "Game.h"
+
+#include "core/GameRegistry.h"
+#include "platform/SceneFile.h"
+
+namespace tiedown {
+
+Game::Game(Options options)
+    : options_(std::move(options)),
+      stdoutSink_(options_.showDebugLog),
+      assets_(options_.assetDir, registry_),
+      scene_(std::make_unique<Scene>(services_)),
+      loop_(std::make_unique<FrameLoop>(*scene_)) {
+  services_.log.AddSink(stdoutSink_);
+  RegisterGameComponents(registry_);
+  assets_.SetLog(&services_.log);
+  scene_->SetRegistry(&registry_);
+  services_.app.assetDirectory = options_.assetDir;
+  services_.app.dataDirectory = options_.dataDir.empty() ? AppInfo::DefaultDataDirectory() : options_.dataDir;
+  if (options_.seed) services_.random.Seed(*options_.seed);
+}
+
+Game::~Game() {
+  Quit();
+  // The scene goes before the store and the log it uses in its last steps.
+  loop_.reset();
+  scene_.reset();
+  services_.log.RemoveSink(stdoutSink_);
+}
+
+Result<void> Game::Load() {
+  Log& log = services_.log;
+  log.Info("Tiedown " + services_.app.version + (services_.app.developmentBuild ? " (development build)" : ""));
+  log.Info("Data folder: " + services_.app.dataDirectory.string());
+  auto loaded = LoadSceneFile(options_.scene, *scene_, assets_);
+  if (!loaded) return loaded;
+  log.Info("Scene loaded: " + assets_.DisplayName(options_.scene) + " (" + std::to_string(scene_->ObjectCount()) +
+           " objects)");
+  return {};
+}
+
+void Game::Quit() {
+  if (quit_) return;
+  quit_ = true;
+  const auto frames = scene_->GetTime().FrameCount();
+  scene_->Quit();
+  if (services_.store) services_.store->Checkpoint();
+  services_.log.Info("Quit after " + std::to_string(frames) + " frames");
+}
+
+}  // namespace tiedown

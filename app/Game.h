@@ -1,0 +1,62 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "platform/AssetDatabase.h"
+#include "platform/ComponentRegistry.h"
+#include "platform/FrameLoop.h"
+#include "platform/Scene.h"
+#include "platform/Services.h"
+#include "platform/StdoutLogSink.h"
+
+namespace tiedown {
+
+/// The composition root: the services, the player's store, the registry, the assets and the
+/// one scene, wired together and torn down in the right order.
+class Game {
+ public:
+  struct Options {
+    std::filesystem::path assetDir = TIEDOWN_ASSET_DIR;
+    std::filesystem::path dataDir;  // empty: the default data folder
+    std::string scene = "scenes/game.scene.json";
+    bool showDebugLog = false;
+    std::optional<std::uint64_t> seed;
+  };
+
+  static constexpr float kHeadlessFrame = 1.0f / 60.0f;
+
+  explicit Game(Options options);
+  ~Game();
+  Game(const Game&) = delete;
+  Game& operator=(const Game&) = delete;
+
+  /// Opens the store and loads the scene; the error names the broken file.
+  Result<void> Load();
+
+  void Frames(int count) { loop_->AdvanceFrames(count, kHeadlessFrame); }
+  void Seconds(double seconds) { loop_->AdvanceSeconds(seconds, kHeadlessFrame); }
+  void AppPause(bool paused) { loop_->AppPause(paused); }
+  /// Quit steps, teardown, and the store folded to its main file. Idempotent.
+  void Quit();
+
+  Services& GetServices() { return services_; }
+  Scene& GetScene() { return *scene_; }
+  AssetDatabase& Assets() { return assets_; }
+
+ private:
+  Options options_;
+  Services services_;
+  StdoutLogSink stdoutSink_;
+  std::unique_ptr<IKeyValueStore> store_;
+  ComponentRegistry registry_;
+  AssetDatabase assets_;
+  std::unique_ptr<Scene> scene_;
+  std::unique_ptr<FrameLoop> loop_;
+  bool quit_ = false;
+};
+
+}  // namespace tiedown

@@ -1,0 +1,98 @@
+#include "HeadlessScript.h"
+
+#include "platform/TextFile.h"
+
+namespace tiedown {
+namespace {
+
+constexpr const char* kStepNames =
+    "frames, seconds, pointerDown, pointerMove, pointerUp, click, keyDown, keyUp, appPause, appResume, quit";
+
+Result<ScriptStep> ParsePointer(ScriptStep step, const Json& value) {
+  if (value.is_string() && !value.get<std::string>().empty()) {
+    step.object = value.get<std::string>();
+    return step;
+  }
+  if (value.is_array() && value.size() == 2 && value[0].is_number() && value[1].is_number()) {
+    step.at = Vec2(value[0].get<float>(), value[1].get<float>());
+    return step;
+  }
+  return Error{"expected [x, y] or an object name, got " + DescribeJson(value)};
+}
+
+Result<ScriptStep> ParseStep(const Json& entry, std::string where) {
+  using Kind = ScriptStep::Kind;
+  ScriptStep step;
+  step.where = std::move(where);
+  if (entry.is_string()) {
+    const std::string& name = entry.get_ref<const std::string&>();
+    if (name == "appPause") step.kind = Kind::AppPause;
+    else if (name == "appResume") step.kind = Kind::AppResume;
+    else if (name == "quit") step.kind = Kind::Quit;
+    else return Error{"unknown step \"" + name + "\"; steps are " + kStepNames};
+    return step;
+  }
+  if (!entry.is_object() || entry.size() != 1)
+    return Error{"a step is an object with one key (or \"appPause\", \"appResume\", \"quit\"), got " +
+                 DescribeJson(entry)};
+  const std::string& name = entry.begin().key();
+  const Json& value = entry.begin().value();
+  if (name == "frames") {
+    if (!value.is_number_integer() || value.get<long long>() < 0)
+      return Error{"frames: expected a whole number of 0 or more, got " + DescribeJson(value)};
+    step.kind = Kind::Frames;
+    step.frames = value.get<int>();
+    return step;
+  }
+  if (name == "seconds") {
+    if (!value.is_number() || value.get<double>() < 0)
+      return Error{"seconds: expected a number of 0 or more, got " + DescribeJson(value)};
+    step.kind = Kind::Seconds;
+    step.seconds = value.get<double>();
+    return step;
+  }
+  if (name == "keyDown" || name == "keyUp") {
+    if (!value.is_string() || value.get<std::string>().empty())
+      return Error{name + ": expected a key name, got " + DescribeJson(value)};
+    step.kind = name == "keyDown" ? Kind::KeyDown : Kind::KeyUp;
+    step.key = value.get<std::string>();
+    return step;
+  }
+  if (name == "pointerDown") step.kind = Kind::PointerDown;
+  else if (name == "pointerMove") step.kind = Kind::PointerMove;
+  else if (name == "pointerUp") step.kind = Kind::PointerUp;
+  else if (name == "click") step.kind = Kind::Click;
+  else return Error{"unknown step \"" + name + "\"; steps are " + kStepNames};
+  auto pointer = ParsePointer(step, value);
+  if (!pointer) return Error{name + ": " + pointer.ErrorMessage()};
+  return pointer;
+}
+
+}  // namespace
+
+Result<HeadlessScript> HeadlessScript::Parse(const Json& document, const std::string& file) {
+  if (!document.is_object() || !document.contains("steps") || !document["steps"].is_array())
+    return Error{file + ": expected {\"steps\": [...]}"};
+  for (auto it = document.begin(); it != document.end(); ++it)
+    if (it.key() != "steps" && !it.key().starts_with("$"))
+      return Error{file + ": /" + it.key() + ": unknown key; a script holds \"steps\""};
+  HeadlessScript script;
+  const Json& steps = document["steps"];
+  for (std::size_t i = 0; i < steps.size(); ++i) {
+    std::string where = "/steps/" + std::to_string(i);
+    auto step = ParseStep(steps[i], where);
+    if (!step) return Error{file + ": " + where + ": " + step.ErrorMessage()};
+    script.steps.push_back(std::move(step).Value());
+  }
+  return script;
+}
+
+Result<HeadlessScript> HeadlessScript::Load(const std::string& path) {
+  auto text = ReadTextFile(path, path);
+  if (!text) return Error{text.ErrorMessage()};
+  auto document = ParseJson(text.Value(), path);
+  if (!document) return Error{document.ErrorMessage()};
+  return Parse(document.Value(), path);
+}
+
+}  // namespace tiedown

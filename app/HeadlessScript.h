@@ -1,0 +1,39 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/FieldCodec.h"
+#include "platform/Result.h"
+#include "platform/Vec2.h"
+
+namespace tiedown {
+
+/// One step of a headless run.
+struct ScriptStep {
+  enum class Kind { Frames, Seconds, PointerDown, PointerMove, PointerUp, Click, KeyDown, KeyUp, AppPause, AppResume, Quit };
+
+  Kind kind = Kind::Frames;
+  int frames = 0;
+  double seconds = 0;
+  /// Pointer steps: a screen point, or else the object named here.
+  std::optional<Vec2> at;
+  std::string object;
+  std::string key;
+  /// "/steps/3": where the step stands in its file, for messages.
+  std::string where;
+};
+
+/// A JSON script of steps that drives a headless run:
+/// `{"steps": [{"frames": 30}, {"seconds": 1.5}, {"pointerDown": [120, 400]},
+///   {"pointerMove": "LockEnd"}, {"pointerUp": "Locker"}, {"click": "PlayButton"},
+///   {"keyDown": "D"}, {"keyUp": "D"}, "appPause", "appResume", "quit"]}`.
+struct HeadlessScript {
+  std::vector<ScriptStep> steps;
+
+  static Result<HeadlessScript> Parse(const Json& document, const std::string& file);
+  static Result<HeadlessScript> Load(const std::string& path);
+};
+
+}  // namespace tiedown

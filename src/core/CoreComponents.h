@@ -1,0 +1,9 @@
+#pragma once
+
+namespace tiedown {
+
+class ComponentRegistry;
+
+void RegisterCoreComponents(ComponentRegistry& registry);
+
+}  // namespace tiedown

@@ -1,0 +1,12 @@
+#include "core/GameRegistry.h"
+
+#include "core/CoreComponents.h"
+
+namespace tiedown {
+
+void RegisterGameComponents(ComponentRegistry& registry) {
+  // One line per game folder; each registers its own components, records and enumerations.
+  RegisterCoreComponents(registry);
+}
+
+}  // namespace tiedown

@@ -1,0 +1,93 @@
+#include "platform/Transform.h"
+
+#include <gtest/gtest.h>
+
+#include "TestWorld.h"
+
+namespace tiedown {
+namespace {
+
+void ExpectNear(Vec3 a, Vec3 b) {
+  EXPECT_NEAR(a.x, b.x, 1e-4f);
+  EXPECT_NEAR(a.y, b.y, 1e-4f);
+  EXPECT_NEAR(a.z, b.z, 1e-4f);
+}
+
+TEST(TransformTest, WorldPoseComposesParentPositionRotationAndScale) {
+  test::TestWorld world;
+  Transform& parent = world.scene().CreateObject("Parent").GetTransform();
+  parent.SetPosition({10, 0, 0});
+  parent.SetEulerAngles({0, 90, 0});
+  parent.SetLocalScale({2, 2, 2});
+  Transform& child = world.scene().CreateObject("Child", &parent).GetTransform();
+  child.SetLocalPosition({0, 0, 1});
+  ExpectNear(child.Position(), {12, 0, 0});
+  ExpectNear(child.Forward(), {1, 0, 0});
+  child.SetPosition({10, 4, 0});
+  ExpectNear(child.LocalPosition(), {0, 2, 0});
+}
+
+TEST(TransformTest, ReparentingKeepsOrDropsTheWorldPose) {
+  test::TestWorld world;
+  Transform& a = world.scene().CreateObject("A").GetTransform();
+  a.SetPosition({5, 0, 0});
+  Transform& b = world.scene().CreateObject("B").GetTransform();
+  b.SetPosition({1, 1, 1});
+  b.SetParent(&a, true);
+  ExpectNear(b.Position(), {1, 1, 1});
+  ExpectNear(b.LocalPosition(), {-4, 1, 1});
+  b.SetParent(nullptr, false);
+  ExpectNear(b.Position(), {-4, 1, 1});
+}
+
+TEST(TransformTest, SiblingOrderAndMovingToTheLastPlace) {
+  test::TestWorld world;
+  Transform& root = world.scene().CreateObject("Root").GetTransform();
+  Transform& x = world.scene().CreateObject("X", &root).GetTransform();
+  Transform& y = world.scene().CreateObject("Y", &root).GetTransform();
+  EXPECT_EQ(x.SiblingIndex(), 0u);
+  x.SetAsLastSibling();
+  EXPECT_EQ(&root.Child(0), &y);
+  EXPECT_EQ(&root.Child(1), &x);
+}
+
+TEST(TransformTest, EulerAnglesRoundTripInDegrees) {
+  const Vec3 cases[] = {{0, 0, 0}, {30, 0, 0}, {0, 270, 0}, {0, 0, 45}, {10, 20, 30}, {350, 10, 5}};
+  for (Vec3 e : cases) {
+    Vec3 back = Quat::FromEuler(e).ToEuler();
+    ExpectNear(back, e);
+  }
+  ExpectNear(Quat::FromEuler({0, -90, 0}).ToEuler(), {0, 270, 0});
+}
+
+TEST(TransformTest, ActiveInHierarchyFollowsParents) {
+  test::TestWorld world;
+  GameObject& parent = world.scene().CreateObject("P");
+  GameObject& child = world.scene().CreateObject("C", &parent.GetTransform());
+  parent.SetActive(false);
+  EXPECT_TRUE(child.ActiveSelf());
+  EXPECT_FALSE(child.ActiveInHierarchy());
+  child.GetTransform().SetParent(nullptr);
+  EXPECT_TRUE(child.ActiveInHierarchy());
+}
+
+TEST(TransformTest, ComponentLookupsInHierarchyOrder) {
+  struct Tagged : Behaviour {};
+  test::TestWorld world;
+  GameObject& root = world.scene().CreateObject("Root");
+  auto& a = world.Add<Tagged>("A", &root.GetTransform());
+  auto& b = world.Add<Tagged>("B", &root.GetTransform());
+  auto& c = world.Add<Tagged>("C", &a.GetTransform());
+  b.GetGameObject().SetActive(false);
+  auto active = root.GetComponentsInChildren<Tagged>();
+  ASSERT_EQ(active.size(), 2u);
+  EXPECT_EQ(active[0].TryGet(), &a);
+  EXPECT_EQ(active[1].TryGet(), &c);
+  EXPECT_EQ(root.GetComponentsInChildren<Tagged>(true).size(), 3u);
+  EXPECT_EQ(world.scene().FindComponents<Tagged>().size(), 2u);
+  EXPECT_EQ(world.scene().FindComponents<Tagged>(true).size(), 3u);
+  EXPECT_EQ(world.scene().FindComponent<Tagged>().TryGet(), &a);
+}
+
+}  // namespace
+}  // namespace tiedown
