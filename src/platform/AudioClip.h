@@ -5,18 +5,21 @@
 #include <string>
 #include <vector>
 
+#include "platform/Asset.h"
+
 namespace tiedown {
 
 /// Decoded sound: interleaved signed 16-bit samples at one rate. Immutable once made, so one
 /// clip can be shared by every source that plays it; devices upload it on first use.
-class AudioClip {
+class AudioClip final : public Asset {
  public:
   /// `samples` holds `channels` values per frame; a trailing partial frame is dropped.
   /// Contract: `sampleRate` > 0 and `channels` is 1 or 2.
-  static std::shared_ptr<const AudioClip> FromSamples(std::string name, int sampleRate, int channels,
+  static std::shared_ptr<AudioClip> FromSamples(std::string name, int sampleRate, int channels,
                                                       std::vector<std::int16_t> samples);
 
-  /// The path it was loaded from (or a made-up name); shown in logs and recordings.
+  /// The file it was read from ("assets/audio/victory.wav") or a made-up name; shown in logs
+  /// and recordings.
   const std::string& Name() const { return name_; }
   int SampleRate() const { return sampleRate_; }
   int Channels() const { return channels_; }

@@ -110,11 +110,12 @@ WavFile::ReadResult WavFile::Read(const std::vector<std::uint8_t>& bytes, const 
   return fail(format ? "no data chunk" : "no format chunk");
 }
 
-WavFile::ReadResult WavFile::ReadFile(const std::string& path) {
+WavFile::ReadResult WavFile::ReadFile(const std::string& path, const std::string& name) {
+  const std::string& shown = name.empty() ? path : name;
   std::ifstream in(path, std::ios::binary);
-  if (!in) return {nullptr, path + ": cannot be opened"};
+  if (!in) return {nullptr, shown + ": cannot be opened"};
   std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  return Read(bytes, path);
+  return Read(bytes, shown);
 }
 
 std::vector<std::uint8_t> WavFile::Encode(const AudioClip& clip) {

@@ -14,14 +14,15 @@ class WavFile {
  public:
   struct ReadResult {
     /// Null when the bytes could not be read; `error` then says why.
-    AudioClipRef clip;
+    std::shared_ptr<AudioClip> clip;
     /// "<name>: <what is wrong>", empty on success.
     std::string error;
   };
 
   /// `name` becomes the clip's name and starts every error text.
   static ReadResult Read(const std::vector<std::uint8_t>& bytes, const std::string& name);
-  static ReadResult ReadFile(const std::string& path);
+  /// Reads the file at `path`; `name` (default: the path) names the clip and the errors.
+  static ReadResult ReadFile(const std::string& path, const std::string& name = {});
 
   static std::vector<std::uint8_t> Encode(const AudioClip& clip);
   /// Returns false and fills `error` when the file cannot be written.
