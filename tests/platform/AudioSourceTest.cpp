@@ -2,7 +2,7 @@
 
 #include "platform/AudioMixer.h"
 #include "platform/AudioSource.h"
-#include "support/TestWorld.h"
+#include "TestWorld.h"
 
 namespace tiedown {
 namespace {
