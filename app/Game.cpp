@@ -1,6 +1,7 @@
 #include "Game.h"
 
 #include "core/GameRegistry.h"
+#include "platform/PlayerStore.h"
 #include "platform/SceneFile.h"
 
 namespace tiedown {
@@ -25,6 +26,8 @@ Game::~Game() {
   // The scene goes before the store and the log it uses in its last steps.
   loop_.reset();
   scene_.reset();
+  services_.store = &services_.memoryStore;
+  store_.reset();
   services_.log.RemoveSink(stdoutSink_);
 }
 
@@ -32,6 +35,8 @@ Result<void> Game::Load() {
   Log& log = services_.log;
   log.Info("Tiedown " + services_.app.version + (services_.app.developmentBuild ? " (development build)" : ""));
   log.Info("Data folder: " + services_.app.dataDirectory.string());
+  store_ = OpenPlayerStore(services_.app.dataDirectory, log);
+  services_.store = store_.get();
   auto loaded = LoadSceneFile(options_.scene, *scene_, assets_);
   if (!loaded) return loaded;
   log.Info("Scene loaded: " + assets_.DisplayName(options_.scene) + " (" + std::to_string(scene_->ObjectCount()) +

@@ -1,12 +1,14 @@
 #include "core/GameRegistry.h"
 
 #include "core/CoreComponents.h"
+#include "data/DataComponents.h"
 
 namespace tiedown {
 
 void RegisterGameComponents(ComponentRegistry& registry) {
   // One line per game folder; each registers its own components, records and enumerations.
   RegisterCoreComponents(registry);
+  RegisterDataComponents(registry);
 }
 
 }  // namespace tiedown

@@ -6,8 +6,8 @@
 
 namespace tiedown {
 
-/// The persistent store of integers and texts. Every write is durable when the call
-/// returns. A key holds one value: writing an integer under a text key replaces it.
+/// The persistent store of integers and texts. A write that returned survives the process
+/// being killed (after a power loss the last few may be missing). A key holds one value: writing an integer under a text key replaces it.
 class IKeyValueStore {
  public:
   virtual ~IKeyValueStore() = default;

@@ -19,7 +19,7 @@ class Object {
   bool IsAlive() const { return life_->alive; }
 
  protected:
-  Object() : life_(std::make_shared<Lifeline>()) {}
+  Object() : life_(LifelinePtr::Make()) {}
 
  private:
   friend class Scene;

@@ -29,9 +29,8 @@ class Ref {
   bool IsAlive() const noexcept { return static_cast<bool>(*this); }
 
   T& Get() const {
-    if (!ptr_) throw MissingReferenceError("Ref<" + TypeNameOf<T>() + "> is empty");
-    if (!life_ || !life_->alive)
-      throw MissingReferenceError("Ref<" + TypeNameOf<T>() + "> refers to a destroyed object");
+    if (!ptr_ || !life_->alive) [[unlikely]]
+      ThrowMissing();
     return *ptr_;
   }
   T* operator->() const { return &Get(); }
@@ -66,6 +65,12 @@ class Ref {
  private:
   template <class U>
   friend class Ref;
+
+  // Out of line and cold: reads through live handles sit on hot paths (every bus dispatch).
+  [[noreturn, gnu::noinline, gnu::cold]] void ThrowMissing() const {
+    if (!ptr_) throw MissingReferenceError("Ref<" + TypeNameOf<T>() + "> is empty");
+    throw MissingReferenceError("Ref<" + TypeNameOf<T>() + "> refers to a destroyed object");
+  }
 
   T* ptr_ = nullptr;
   LifelinePtr life_;

@@ -1,21 +1,15 @@
 #include "TempDir.h"
 
 #include <fstream>
-#include <random>
+#include <cstdlib>
 #include <stdexcept>
 
 namespace tiedown::test {
 
 TempDir::TempDir() {
-  std::random_device seed;
-  for (int attempt = 0; attempt < 100; ++attempt) {
-    auto candidate = std::filesystem::temp_directory_path() / ("tiedown-test-" + std::to_string(seed()));
-    if (std::filesystem::create_directory(candidate)) {
-      path_ = candidate;
-      return;
-    }
-  }
-  throw std::runtime_error("cannot make a temp folder");
+  std::string pattern = (std::filesystem::temp_directory_path() / "tiedown-test-XXXXXX").string();
+  if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
+  path_ = pattern;
 }
 
 TempDir::~TempDir() {
@@ -28,6 +22,19 @@ std::filesystem::path TempDir::Write(const std::string& relative, const std::str
   std::filesystem::create_directories(file.parent_path());
   std::ofstream(file, std::ios::binary) << text;
   return file;
+}
+
+void WriteFile(const std::filesystem::path& file, const std::string& content) {
+  std::ofstream(file, std::ios::binary) << content;
+}
+
+std::string ReadFile(const std::filesystem::path& file) {
+  std::error_code ec;
+  const auto size = std::filesystem::file_size(file, ec);
+  if (ec) return {};
+  std::string bytes(size, '\0');
+  std::ifstream(file, std::ios::binary).read(bytes.data(), static_cast<std::streamsize>(size));
+  return bytes;
 }
 
 }  // namespace tiedown::test

@@ -1,0 +1,9 @@
+#pragma once
+
+namespace tiedown {
+
+class ComponentRegistry;
+
+void RegisterDataComponents(ComponentRegistry& registry);
+
+}  // namespace tiedown

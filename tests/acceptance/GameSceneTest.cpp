@@ -1,0 +1,80 @@
+// The real game scene, loaded as the game loads it.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "Game.h"
+#include "TempDir.h"
+#include "data/DataManager.h"
+#include "platform/SqliteKeyValueStore.h"
+
+namespace tiedown {
+namespace {
+
+class GameSceneTest : public ::testing::Test {
+ protected:
+  Game::Options Options() {
+    Game::Options o;
+    o.assetDir = std::filesystem::path(TIEDOWN_SOURCE_DIR) / "assets";
+    o.dataDir = data.Path();
+    return o;
+  }
+  test::TempDir data;
+};
+
+std::vector<std::string> CreationOrder(Game& game) {
+  std::vector<std::string> names;
+  for (Behaviour* b : game.GetScene().Behaviours()) names.push_back(game.GetScene().Registry()->NameOf(*b));
+  return names;
+}
+
+// Managers reach the bus in their creation step and the store in their first frame, so the
+// scene file's order is what makes start-up work.
+TEST_F(GameSceneTest, CreationOrderMeetsWhatStartUpDependsOn) {
+  Game game(Options());
+  ASSERT_TRUE(game.Load().Ok());
+  game.Frames(1);
+  auto order = CreationOrder(game);
+  ASSERT_FALSE(order.empty());
+  EXPECT_EQ(order.front(), "EventManager");
+  auto position = [&](const std::string& name) {
+    return std::find(order.begin(), order.end(), name) - order.begin();
+  };
+  const auto present = [&](const std::string& name) { return position(name) < static_cast<long>(order.size()); };
+  ASSERT_TRUE(present("DataManager"));
+  ASSERT_TRUE(present("GameManager"));
+  const std::pair<const char*, const char*> before[] = {
+      {"DataManager", "LevelManager"},   // the fixed-level option writes the store on creation
+      {"LevelManager", "GameplayManager"},  // Home: the level exists before its ropes are collected
+      {"DataManager", "UIManager"},      // toggle messages: stored before the UI re-reads them
+      {"DataManager", "GameManager"},    // first frames: defaults seeded before Home is sent
+      {"DataManager", "AudioManager"},   // first frames: volumes read from a seeded store
+  };
+  for (auto [first, second] : before) {
+    if (!present(first) || !present(second)) continue;  // a manager still to come
+    EXPECT_LT(position(first), position(second)) << first << " before " << second;
+  }
+  // The data store is the first behaviour with a first-frame step that does anything.
+  EXPECT_EQ(position("DataManager"), 1);
+}
+
+TEST_F(GameSceneTest, FirstLaunchSeedsTheStoreAndALaterLaunchKeepsIt) {
+  {
+    Game game(Options());
+    ASSERT_TRUE(game.Load().Ok());
+    game.Frames(1);
+    EXPECT_EQ(DataManager::Instance()->Level(), 1);
+    DataManager::Instance()->SetLevel(7);
+    DataManager::Instance()->SetCoins(50);
+  }
+  Game game(Options());
+  ASSERT_TRUE(game.Load().Ok());
+  game.Frames(2);
+  EXPECT_EQ(DataManager::Instance()->Level(), 7);
+  EXPECT_EQ(DataManager::Instance()->Coins(), 50);
+}
+
+}  // namespace
+}  // namespace tiedown
