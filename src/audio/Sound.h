@@ -12,6 +12,8 @@ enum class Sound : std::int32_t {
   ButtonPress = 30,
   ShopTick = 40,
   ShopUnlock = 50,
+  /// A rope's lock end snapping onto a locker; the same number as its vibration event.
+  LockConnected = 100,
 };
 
 }  // namespace tiedown

@@ -24,8 +24,9 @@ void AudioSource::ReleaseVoice() {
 
 void AudioSource::Play() {
   if (!clip) return;
-  if (!GetGameObject().ActiveInHierarchy()) {
-    GetScene().GetLog().Warning("AudioSource on '" + GetGameObject().Name() + "' not played: its object is inactive");
+  if (!IsActiveAndEnabled()) {
+    GetScene().GetLog().Warning("AudioSource on '" + GetGameObject().Name() +
+                                "' not played: it is disabled or its object is inactive");
     return;
   }
   played_ = true;

@@ -13,7 +13,7 @@ namespace tiedown {
 /// The fields are what a scene file sets and are sent to the device at every `Play`; while a
 /// clip plays, change them through the setters so the device hears the change at once. The
 /// device voice is made at the first `Play` and given back when the component is destroyed.
-/// A source on an object that leaves the active hierarchy stops.
+/// A source that is disabled or whose object leaves the active hierarchy stops.
 class AudioSource : public Behaviour {
  public:
   AudioClipRef clip;
@@ -29,8 +29,8 @@ class AudioSource : public Behaviour {
 
   ~AudioSource() override;
 
-  /// Plays `clip` from its start. Nothing happens without a clip; on an object outside the
-  /// active hierarchy nothing plays and a warning is logged.
+  /// Plays `clip` from its start. Nothing happens without a clip; a disabled source, or one on
+  /// an object outside the active hierarchy, plays nothing and logs a warning.
   void Play();
   void Stop();
   /// Holds a playing clip where it is.

@@ -18,7 +18,7 @@ ALenum FormatOf(const AudioClip& clip) { return clip.Channels() == 2 ? AL_FORMAT
 bool OpenAlAudioDevice::ConfigureOutput(Output output, const std::string& wavePath, std::string& error) {
   switch (output) {
     case Output::System:
-      unsetenv("ALSOFT_DRIVERS");
+      // The library's own choice, including whatever the user configured for it.
       return true;
     case Output::Null:
       setenv("ALSOFT_DRIVERS", "null", 1);

@@ -138,7 +138,7 @@ TEST(AudioSource, PlayPauseResumeAndStopDriveTheVoice) {
   EXPECT_EQ(m.device.Plays().size(), 2u);
 }
 
-TEST(AudioSource, LeavingTheActiveHierarchyStopsAndDestructionFreesTheVoice) {
+TEST(AudioSource, DisablingOrLeavingTheActiveHierarchyStopsAndDestructionFreesTheVoice) {
   MixerWorld m;
   auto& holder = m.w.scene().CreateObject("Holder");
   auto& s = holder.AddComponent<AudioSource>();
@@ -155,11 +155,17 @@ TEST(AudioSource, LeavingTheActiveHierarchyStopsAndDestructionFreesTheVoice) {
 
   s.Play();
   EXPECT_EQ(m.device.Plays().size(), 2u) << "an inactive source does not play";
-  EXPECT_TRUE(m.w.log().Contains(LogLevel::Warning, "AudioSource on 'Holder' not played: its object is inactive"));
+  EXPECT_TRUE(m.w.log().Contains(LogLevel::Warning, "AudioSource on 'Holder' not played: it is disabled or its object is inactive"));
 
   holder.SetActive(true);
   s.Play();
   EXPECT_EQ(m.VoiceOf(s).state, State::Playing);
+  s.SetEnabled(false);
+  EXPECT_EQ(m.VoiceOf(s).state, State::Stopped) << "disabling the source stops it too";
+  s.Play();
+  EXPECT_EQ(m.VoiceOf(s).state, State::Stopped);
+  s.SetEnabled(true);
+  s.Play();
   m.w.scene().Destroy(holder);
   m.w.Frame();
   EXPECT_EQ(m.device.VoiceCount(), 0u);
