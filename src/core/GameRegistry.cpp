@@ -3,6 +3,8 @@
 #include "audio/AudioComponents.h"
 #include "core/CoreComponents.h"
 #include "data/DataComponents.h"
+#include "gameplay/GameplayComponents.h"
+#include "motion/MotionComponents.h"
 
 namespace tiedown {
 
@@ -10,6 +12,8 @@ void RegisterGameComponents(ComponentRegistry& registry) {
   // One line per game folder; each registers its own components, records and enumerations.
   RegisterCoreComponents(registry);
   RegisterDataComponents(registry);
+  RegisterMotionComponents(registry);
+  RegisterGameplayComponents(registry);
   RegisterAudioComponents(registry);
 }
 

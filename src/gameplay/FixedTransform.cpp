@@ -1,0 +1,16 @@
+#include "gameplay/FixedTransform.h"
+
+#include "platform/Transform.h"
+
+namespace tiedown {
+
+void FixedTransform::HandleAfterFrame() {
+  Transform& t = GetTransform();
+  if (fixGlobalPosition) t.SetPosition(globalPosition);
+  if (fixLocalPosition) t.SetLocalPosition(localPosition);
+  if (fixGlobalRotation) t.SetEulerAngles(globalRotation);
+  if (fixLocalRotation) t.SetLocalEulerAngles(localRotation);
+  if (fixScale) t.SetLocalScale(scale);
+}
+
+}  // namespace tiedown

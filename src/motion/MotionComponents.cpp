@@ -1,0 +1,55 @@
+#include "motion/MotionComponents.h"
+
+#include "motion/Direction.h"
+#include "motion/ParticlesManager.h"
+#include "motion/PoolManager.h"
+#include "motion/PoolObject.h"
+#include "motion/TweenManager.h"
+#include "motion/TweenMode.h"
+#include "platform/ComponentRegistry.h"
+#include "platform/ParticleEmitter.h"
+
+namespace tiedown {
+
+void RegisterMotionComponents(ComponentRegistry& registry) {
+  registry.Enum<TweenType>("TweenType", {{"PositionGlobal", 0},
+                                         {"PositionLocal", 10},
+                                         {"PositionAnchored", 20},
+                                         {"RotationEuler", 30},
+                                         {"RotationEulerLocal", 35},
+                                         {"RotationQuaternion", 40},
+                                         {"Scale", 50}});
+  registry.Enum<TweenMode>("TweenMode", {{"OneWay", 0}, {"PingPong", 10}});
+  registry.Enum<Direction>("Direction", {{"Up", 0}, {"Right", 10}, {"Down", 20}, {"Left", 30}});
+  registry.Enum<ParticlesType>("ParticlesType", {{"None", 0}});
+
+  registry.Component<TweenManager>("TweenManager");
+
+  // The counters, container and queues are run-time state, not authored.
+  registry.Record<PoolUnit>("PoolUnit")
+      .Field("template", &PoolUnit::templateObject)
+      .Field("amountToBuffer", &PoolUnit::amountToBuffer)
+      .Field("combineInOneMesh", &PoolUnit::combineInOneMesh)
+      .Field("allowRebake", &PoolUnit::allowRebake);
+  registry.Component<PoolManager>("PoolManager")
+      .Field("despawnedPosition", &PoolManager::despawnedPosition)
+      .Field("poolUnits", &PoolManager::poolUnits);
+  registry.Component<PoolObject>("PoolObject");
+
+  registry.Record<ParticlesUnit>("ParticlesUnit")
+      .Field("particlesType", &ParticlesUnit::particlesType)
+      .Field("particlesTemplate", &ParticlesUnit::particlesTemplate);
+  registry.Component<ParticlesManager>("ParticlesManager")
+      .Field("powerUpText", &ParticlesManager::powerUpText)
+      .Field("particlesUnits", &ParticlesManager::particlesUnits);
+
+  registry.Component<ParticleEmitter>("ParticleEmitter")
+      .Field("count", &ParticleEmitter::count)
+      .Field("lifetime", &ParticleEmitter::lifetime)
+      .Field("speed", &ParticleEmitter::speed)
+      .Field("gravity", &ParticleEmitter::gravity)
+      .Field("color", &ParticleEmitter::color)
+      .Field("size", &ParticleEmitter::size);
+}
+
+}  // namespace tiedown

@@ -1,0 +1,14 @@
+#pragma once
+
+#include "motion/ParticlesType.h"
+#include "platform/Template.h"
+
+namespace tiedown {
+
+/// One entry of the effect table: the effect template played for a kind.
+struct ParticlesUnit {
+  ParticlesType particlesType = ParticlesType::None;
+  TemplateRef particlesTemplate;
+};
+
+}  // namespace tiedown

@@ -1,0 +1,81 @@
+#include "motion/PoolManager.h"
+
+#include "motion/PoolObject.h"
+#include "platform/MissingReferenceError.h"
+
+namespace tiedown {
+
+void PoolManager::OnCreate() {
+  SingletonBehaviour::OnCreate();
+  Preload();
+}
+
+void PoolManager::Preload() {
+  // A copy's creation steps may spawn a template no unit knows, which appends an initialised
+  // unit: walk by index (the list may move) and only over the units configured.
+  const std::size_t configured = poolUnits.size();
+  for (std::size_t i = 0; i < configured; ++i) poolUnits[i].Init(*this);
+}
+
+PoolUnit* PoolManager::GetPoolUnitByTemplate(const TemplateRef& go) {
+  for (PoolUnit& unit : poolUnits)
+    if (unit.templateObject == go) return &unit;
+  return nullptr;
+}
+
+Ref<GameObject> PoolManager::Spawn(const TemplateRef& go) {
+  if (!go) throw MissingReferenceError("PoolManager.Spawn was given no template");
+  PoolUnit* unit = GetPoolUnitByTemplate(go);
+  if (!unit) {
+    PoolUnit& made = poolUnits.emplace_back();
+    made.templateObject = go;
+    made.Init(*this);
+    unit = &poolUnits.back();
+  }
+  return unit->Spawn();
+}
+
+Ref<GameObject> PoolManager::Spawn(const TemplateRef& go, Vec3 position) {
+  Ref<GameObject> instance = Spawn(go);
+  if (instance) instance->GetTransform().SetPosition(position);
+  return instance;
+}
+
+Ref<GameObject> PoolManager::Spawn(const TemplateRef& go, float delay) {
+  Ref<GameObject> instance = Spawn(go);
+  if (instance && delay > 0) Despawn(*instance, delay);
+  return instance;
+}
+
+Ref<GameObject> PoolManager::Spawn(const TemplateRef& go, Vec3 position, float delay) {
+  Ref<GameObject> instance = Spawn(go, position);
+  if (instance && delay > 0) Despawn(*instance, delay);
+  return instance;
+}
+
+void PoolManager::Despawn(GameObject& go) {
+  if (auto marker = go.GetComponent<PoolObject>()) {
+    marker->GetPoolUnit().Despawn(go);
+    return;
+  }
+  GetScene().GetLog().Warning("Can't despawn object if it's not from any pool");
+  GetScene().Destroy(go);
+}
+
+void PoolManager::Despawn(GameObject& go, float delay) {
+  Ref<PoolObject> marker = go.GetComponent<PoolObject>();
+  const std::uint32_t use = marker ? marker->uses_ : 0;
+  ExecuteWithDelay(
+      [self = RefTo(*this), target = go.SelfRef(), marker, use] {
+        if (marker && marker->uses_ != use) return;
+        self->Despawn(*target);
+      },
+      delay);
+}
+
+void PoolManager::ForcePoolAll() {
+  for (const Ref<PoolObject>& marker : GetScene().FindComponents<PoolObject>())
+    if (marker) Despawn(marker->GetGameObject());
+}
+
+}  // namespace tiedown

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "platform/Component.h"
+#include "platform/Ref.h"
+
+namespace tiedown {
+
+class PoolManager;
+struct PoolUnit;
+
+/// Marks an instance made by a pool unit, so that a returned object finds its unit. Only
+/// the unit adds it; objects made any other way carry none.
+class PoolObject final : public Component {
+ public:
+  /// The unit that made this object. Throws MissingReferenceError once its manager is gone.
+  PoolUnit& GetPoolUnit() const;
+  /// Parked in its unit's queue.
+  bool Idle() const { return idle_; }
+  /// How many times the object has been handed out; a timed return remembers it so that it
+  /// cannot take back a later use.
+  std::uint32_t Uses() const { return uses_; }
+
+ private:
+  friend struct PoolUnit;
+  friend class PoolManager;
+
+  Ref<PoolManager> manager_;
+  std::size_t unitIndex_ = 0;
+  bool idle_ = false;
+  std::uint32_t uses_ = 0;
+};
+
+}  // namespace tiedown

@@ -1,0 +1,366 @@
+#include "motion/TweenManager.h"
+
+#include <algorithm>
+#include <limits>
+#include <memory>
+#include <utility>
+
+#include "platform/AnimationCurve.h"
+#include "platform/RectTransform.h"
+#include "platform/Scene.h"
+#include "platform/StepGuard.h"
+#include "platform/Wait.h"
+
+namespace tiedown {
+namespace {
+
+constexpr const char* kLabel = "Tween";
+
+// Frame time and the delay countdown that every tween shares.
+class TweenClock {
+ public:
+  TweenClock(const Time& time, bool unscaled, float delay)
+      : time_(&time), unscaled_(unscaled), remainingDelay_(delay > 0 ? delay : 0) {}
+
+  // Read afresh at every step: a pause or a time-scale change applies from the next frame.
+  float FrameTime() const { return unscaled_ ? time_->UnscaledDeltaTime() : time_->DeltaTime(); }
+
+  // True while the delay still holds; counts this step's frame time off it. The tolerance
+  // keeps a delay that is a whole number of frames from waiting one frame too many.
+  bool Delaying() {
+    if (remainingDelay_ <= kTimeEpsilon) return false;
+    remainingDelay_ -= FrameTime();
+    return true;
+  }
+
+ private:
+  const Time* time_;
+  bool unscaled_;
+  double remainingDelay_;
+};
+
+// Progress of the tween proper. The linear path runs its first pass always and then until
+// progress reaches 1; with a time of 0 its rate is infinite (NaN at a frame time of 0) and
+// either ends it after that first pass, because the test is written as "still below 1".
+// The curve path counts elapsed seconds and runs while they are below the time, so a time
+// of 0 ends it before any write.
+class TweenProgress {
+ public:
+  TweenProgress(float time, bool curve)
+      : time_(time > 0 ? time : 0),
+        // A rate, not a division per frame: this runs for every tween in every frame.
+        rate_(time > 0 ? 1.0 / time : std::numeric_limits<double>::infinity()),
+        curve_(curve) {}
+
+  bool Running() const {
+    if (curve_) return elapsed_ + kTimeEpsilon < time_;
+    return !started_ || elapsed_ + kTimeEpsilon < 1.0;
+  }
+  // Elapsed fraction for the curve path (below 1 while running), clamped progress otherwise.
+  float Factor() const {
+    if (curve_) return static_cast<float>(elapsed_ * rate_);
+    return static_cast<float>(std::clamp(elapsed_, 0.0, 1.0));
+  }
+  void Advance(float frameTime) {
+    started_ = true;
+    elapsed_ += curve_ ? frameTime : frameTime * rate_;
+  }
+
+ private:
+  double elapsed_ = 0;
+  double time_;
+  double rate_;
+  bool curve_;
+  bool started_ = false;
+};
+
+// A 3D property of a transform, written through TransformAssign.
+struct TransformProperty {
+  using Value = Vec3;
+  Ref<Transform> t;
+  TweenType type;
+  bool Alive() const { return static_cast<bool>(t); }
+  void Write(Vec3 v) const { TweenManager::TransformAssign(t.Get(), type, v); }
+};
+
+struct AnchoredProperty {
+  using Value = Vec2;
+  Ref<RectTransform> t;
+  bool Alive() const { return static_cast<bool>(t); }
+  void Write(Vec2 v) const { t->SetAnchoredPosition(v); }
+};
+
+// From a start value to a target, linearly or along a curve. The start value has been
+// written by the starting call already.
+template <class Property>
+class FromStartTween {
+ public:
+  using Value = typename Property::Value;
+
+  FromStartTween(Property property, Value start, Value target, float time, const AnimationCurve* curve,
+                 TweenClock clock, Action onEnd)
+      : property_(std::move(property)),
+        clock_(clock),
+        progress_(time, curve != nullptr),
+        start_(start),
+        target_(target),
+        direction_(target - start),
+        curve_(curve ? std::make_shared<const AnimationCurve>(*curve) : nullptr),
+        onEnd_(std::move(onEnd)) {}
+
+  Wait operator()() {
+    if (!property_.Alive()) return Wait::Done();
+    if (clock_.Delaying()) return Wait::NextFrame();
+    if (progress_.Running()) {
+      property_.Write(curve_ ? start_ + direction_ * curve_->Evaluate(progress_.Factor())
+                             : Value::Lerp(start_, target_, progress_.Factor()));
+      progress_.Advance(clock_.FrameTime());
+      return Wait::NextFrame();
+    }
+    property_.Write(target_);
+    if (onEnd_) onEnd_();
+    return Wait::Done();
+  }
+
+ private:
+  // Hot fields first: every frame reads these.
+  Property property_;
+  TweenClock clock_;
+  TweenProgress progress_;
+  Value start_, target_, direction_;
+  // Shared, not copied: a routine step must be copyable, and the curve never changes.
+  std::shared_ptr<const AnimationCurve> curve_;
+  Action onEnd_;
+};
+
+class QuaternionTween {
+ public:
+  QuaternionTween(Transform& t, Quat start, Quat target, float time, TweenClock clock, Action onEnd)
+      : t_(RefTo(t)), start_(start), target_(target), progress_(time, false), clock_(clock), onEnd_(std::move(onEnd)) {}
+
+  Wait operator()() {
+    if (!t_) return Wait::Done();
+    if (clock_.Delaying()) return Wait::NextFrame();
+    if (progress_.Running()) {
+      t_->SetRotation(Quat::Nlerp(start_, target_, progress_.Factor()));
+      progress_.Advance(clock_.FrameTime());
+      return Wait::NextFrame();
+    }
+    t_->SetRotation(target_);
+    if (onEnd_) onEnd_();
+    return Wait::Done();
+  }
+
+ private:
+  Ref<Transform> t_;
+  Quat start_, target_;
+  TweenProgress progress_;
+  TweenClock clock_;
+  Action onEnd_;
+};
+
+class FollowTween {
+ public:
+  FollowTween(Transform& t, TweenType type, Transform& target, float time, TweenClock clock, Action onEnd)
+      : t_(RefTo(t)), target_(RefTo(target)), type_(type), progress_(time, false), clock_(clock), onEnd_(std::move(onEnd)) {}
+
+  Wait operator()() {
+    if (!t_ || !target_) return Wait::Done();
+    if (clock_.Delaying()) return Wait::NextFrame();
+    Transform& t = *t_;
+    if (!begun_) {
+      // Read when the delay ends, not at the call: whatever moved it meanwhile counts.
+      start_ = TweenManager::TransformRead(t, type_);
+      begun_ = true;
+    }
+    if (progress_.Running()) {
+      Vec3 current = Vec3::Lerp(start_, TweenManager::TransformRead(*target_, type_), progress_.Factor());
+      TweenManager::TransformAssign(t, type_, current);
+      progress_.Advance(clock_.FrameTime());
+      return Wait::NextFrame();
+    }
+    TweenManager::TransformAssign(t, type_, *target_);
+    if (onEnd_) onEnd_();
+    return Wait::Done();
+  }
+
+ private:
+  Ref<Transform> t_, target_;
+  TweenType type_;
+  Vec3 start_{};
+  bool begun_ = false;
+  TweenProgress progress_;
+  TweenClock clock_;
+  Action onEnd_;
+};
+
+}  // namespace
+
+RoutineHandle TweenManager::Launch(RoutineStep step) {
+  Scene& scene = GetScene();
+  Wait next = Wait::Done();
+  GuardedStep(scene.GetLog(), *this, kLabel, [&] { next = step(); });
+  // A routine started on an inactive host is dropped before its next step; so is this.
+  if (next.kind == Wait::Kind::Done || !GetGameObject().ActiveInHierarchy()) return pass_;
+  (inPass_ ? startedInPass_ : running_).push_back({std::move(step), scene.GetTime().FrameCount()});
+  if (!scene.Routines().IsRunning(pass_)) {
+    // Its first step only waits: tweens started in this frame take their next step in the next.
+    bool waited = false;
+    pass_ = scene.Routines().Start(
+        *this,
+        [this, waited]() mutable {
+          if (!waited) {
+            waited = true;
+            return Wait::NextFrame();
+          }
+          return StepAll();
+        },
+        kLabel);
+  }
+  return pass_;
+}
+
+Wait TweenManager::StepAll() {
+  Scene& scene = GetScene();
+  // Like the scheduler: what started in this frame waits for the next one.
+  const std::uint64_t frame = scene.GetTime().FrameCount();
+  Log& log = scene.GetLog();
+  inPass_ = true;
+  std::size_t kept = 0;
+  for (std::size_t i = 0; i < running_.size(); ++i) {
+    Running& tween = running_[i];
+    bool goesOn = true;
+    if (!dropAll_ && tween.startFrame < frame) {
+      Wait next = Wait::Done();
+      GuardedStep(log, *this, kLabel, [&] { next = tween.step(); });
+      goesOn = next.kind != Wait::Kind::Done;
+    }
+    if (dropAll_ || !goesOn) continue;
+    if (kept != i) running_[kept] = std::move(tween);
+    ++kept;
+  }
+  running_.erase(running_.begin() + static_cast<std::ptrdiff_t>(kept), running_.end());
+  inPass_ = false;
+  const bool dropped = dropAll_;
+  dropAll_ = false;
+  if (dropped) running_.clear();
+  // Only what was started after a drop is left here, and that has a pass of its own.
+  for (Running& started : startedInPass_) running_.push_back(std::move(started));
+  startedInPass_.clear();
+  return dropped || running_.empty() ? Wait::Done() : Wait::NextFrame();
+}
+
+void TweenManager::HandleDisable() {
+  // Disabling the component alone leaves routines running; leaving the active hierarchy
+  // drops them, the pass with them.
+  if (GetGameObject().ActiveInHierarchy()) return;
+  pass_ = {};
+  startedInPass_.clear();
+  // The pass in progress is walking the list: it clears it when it ends.
+  if (inPass_) {
+    dropAll_ = true;
+  } else {
+    running_.clear();
+  }
+}
+
+RoutineHandle TweenManager::Tween(Transform& t, TweenType tweenType, Vec3 start, Vec3 target, float time,
+                                  const AnimationCurve* curve, bool unscaledDeltaTime, float delay,
+                                  Action onEndCallback) {
+  TransformAssign(t, tweenType, start);
+  TweenClock clock(GetScene().GetTime(), unscaledDeltaTime, delay);
+  return Launch(FromStartTween<TransformProperty>({RefTo(t), tweenType}, start, target, time, curve, clock,
+                                                   std::move(onEndCallback)));
+}
+
+RoutineHandle TweenManager::Tween(Transform& t, TweenType tweenType, Transform& target, float time,
+                                  bool unscaledDeltaTime, float delay, Action onEndCallback) {
+  TweenClock clock(GetScene().GetTime(), unscaledDeltaTime, delay);
+  return Launch(FollowTween(t, tweenType, target, time, clock, std::move(onEndCallback)));
+}
+
+RoutineHandle TweenManager::TweenPositionGlobal(Transform& t, Vec3 start, Vec3 target, float time,
+                                                const AnimationCurve* curve, bool unscaledDeltaTime, float delay,
+                                                Action onEndCallback) {
+  return Tween(t, TweenType::PositionGlobal, start, target, time, curve, unscaledDeltaTime, delay,
+               std::move(onEndCallback));
+}
+
+RoutineHandle TweenManager::TweenPositionLocal(Transform& t, Vec3 start, Vec3 target, float time,
+                                               const AnimationCurve* curve, bool unscaledDeltaTime, float delay,
+                                               Action onEndCallback) {
+  return Tween(t, TweenType::PositionLocal, start, target, time, curve, unscaledDeltaTime, delay,
+               std::move(onEndCallback));
+}
+
+RoutineHandle TweenManager::TweenRotationEuler(Transform& t, Vec3 start, Vec3 target, float time,
+                                               const AnimationCurve* curve, bool unscaledDeltaTime, float delay,
+                                               Action onEndCallback) {
+  return Tween(t, TweenType::RotationEuler, start, target, time, curve, unscaledDeltaTime, delay,
+               std::move(onEndCallback));
+}
+
+RoutineHandle TweenManager::TweenRotationEulerLocal(Transform& t, Vec3 start, Vec3 target, float time,
+                                                    const AnimationCurve* curve, bool unscaledDeltaTime, float delay,
+                                                    Action onEndCallback) {
+  return Tween(t, TweenType::RotationEulerLocal, start, target, time, curve, unscaledDeltaTime, delay,
+               std::move(onEndCallback));
+}
+
+RoutineHandle TweenManager::TweenScale(Transform& t, Vec3 start, Vec3 target, float time, const AnimationCurve* curve,
+                                       bool unscaledDeltaTime, float delay, Action onEndCallback) {
+  return Tween(t, TweenType::Scale, start, target, time, curve, unscaledDeltaTime, delay, std::move(onEndCallback));
+}
+
+RoutineHandle TweenManager::TweenAnchoredPosition(RectTransform& t, Vec2 start, Vec2 target, float time,
+                                                  const AnimationCurve* curve, bool unscaledDeltaTime, float delay,
+                                                  Action onEndCallback) {
+  t.SetAnchoredPosition(start);
+  TweenClock clock(GetScene().GetTime(), unscaledDeltaTime, delay);
+  return Launch(
+      FromStartTween<AnchoredProperty>({RefTo(t)}, start, target, time, curve, clock, std::move(onEndCallback)));
+}
+
+RoutineHandle TweenManager::TweenRotationQuaternion(Transform& t, Quat start, Quat target, float time,
+                                                    bool unscaledDeltaTime, float delay, Action onEndCallback) {
+  t.SetRotation(start);
+  TweenClock clock(GetScene().GetTime(), unscaledDeltaTime, delay);
+  return Launch(QuaternionTween(t, start, target, time, clock, std::move(onEndCallback)));
+}
+
+void TweenManager::TransformAssign(Transform& t, TweenType tweenType, Vec3 value) {
+  switch (tweenType) {
+    case TweenType::PositionGlobal: t.SetPosition(value); break;
+    case TweenType::PositionLocal: t.SetLocalPosition(value); break;
+    case TweenType::RotationEuler: t.SetEulerAngles(value); break;
+    case TweenType::RotationEulerLocal: t.SetLocalEulerAngles(value); break;
+    case TweenType::Scale: t.SetLocalScale(value); break;
+    case TweenType::PositionAnchored:
+    case TweenType::RotationQuaternion: break;
+  }
+}
+
+void TweenManager::TransformAssign(Transform& t, TweenType tweenType, const Transform& target) {
+  switch (tweenType) {
+    // Rotations are copied as rotations: a round trip through Euler angles could land on
+    // another triple for the same pose.
+    case TweenType::RotationEuler: t.SetRotation(target.Rotation()); break;
+    case TweenType::RotationEulerLocal: t.SetLocalRotation(target.LocalRotation()); break;
+    default: TransformAssign(t, tweenType, TransformRead(target, tweenType)); break;
+  }
+}
+
+Vec3 TweenManager::TransformRead(const Transform& t, TweenType tweenType) {
+  switch (tweenType) {
+    case TweenType::PositionGlobal: return t.Position();
+    case TweenType::PositionLocal: return t.LocalPosition();
+    case TweenType::RotationEuler: return t.EulerAngles();
+    case TweenType::RotationEulerLocal: return t.LocalEulerAngles();
+    case TweenType::Scale: return t.LocalScale();
+    case TweenType::PositionAnchored:
+    case TweenType::RotationQuaternion: break;
+  }
+  return {};
+}
+
+}  // namespace tiedown

@@ -1,0 +1,112 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "core/ManagedBehaviour.h"
+#include "core/SingletonBehaviour.h"
+#include "motion/TweenType.h"
+#include "platform/Quat.h"
+#include "platform/RoutineHandle.h"
+#include "platform/RoutineScheduler.h"
+#include "platform/Vec2.h"
+#include "platform/Vec3.h"
+
+namespace tiedown {
+
+class AnimationCurve;
+class RectTransform;
+class Transform;
+
+/// Animates one property of one transform from a start value to a target over `time`
+/// seconds, linearly or along a curve, after an optional delay, in scaled or real time.
+///
+/// Every tween is a routine step hosted by this manager's own component, not by the animated
+/// object: it keeps running while that object is inactive, and it is dropped (no final write,
+/// no callback) when this manager's object is deactivated. The first step runs inside the
+/// starting call; later steps run once per frame, with the frame's routines, in the order the
+/// tweens were started. Nothing stops a tween early, and two tweens on the same property both
+/// write it until each ends.
+///
+/// One routine of this component steps every running tween: the scheduler's cost per routine
+/// is several times that of a tween's own step, and a busy screen runs thousands of tweens.
+/// The entries return that routine's handle; it runs while any tween does.
+///
+/// Common contract of the entries:
+///  - `time` is in seconds; a negative time behaves as 0.
+///  - `curve`: none (nullptr) selects the linear path, which clamps its progress to 0..1.
+///    A curve is evaluated at elapsed / `time` and used unclamped, so it may overshoot; it is
+///    copied, the caller need not keep it. A curve without keys is 0 everywhere.
+///  - `delay` in seconds; the frame time of the starting frame counts against it.
+///  - The last write is exactly the target; `onEndCallback` (may be empty) runs after it.
+///  - A tween whose transform (or followed target) has been destroyed ends at its next step
+///    without writing and without calling back.
+class TweenManager final : public SingletonBehaviour<TweenManager> {
+ public:
+  RoutineHandle TweenPositionGlobal(Transform& t, Vec3 start, Vec3 target, float time,
+                                    const AnimationCurve* curve = nullptr, bool unscaledDeltaTime = false,
+                                    float delay = 0, Action onEndCallback = {});
+  RoutineHandle TweenPositionLocal(Transform& t, Vec3 start, Vec3 target, float time,
+                                   const AnimationCurve* curve = nullptr, bool unscaledDeltaTime = false,
+                                   float delay = 0, Action onEndCallback = {});
+  RoutineHandle TweenAnchoredPosition(RectTransform& t, Vec2 start, Vec2 target, float time,
+                                      const AnimationCurve* curve = nullptr, bool unscaledDeltaTime = false,
+                                      float delay = 0, Action onEndCallback = {});
+  /// Euler angles in degrees, interpolated component by component with no wrap-around:
+  /// 350 to 10 passes through 180.
+  RoutineHandle TweenRotationEuler(Transform& t, Vec3 start, Vec3 target, float time,
+                                   const AnimationCurve* curve = nullptr, bool unscaledDeltaTime = false,
+                                   float delay = 0, Action onEndCallback = {});
+  RoutineHandle TweenRotationEulerLocal(Transform& t, Vec3 start, Vec3 target, float time,
+                                        const AnimationCurve* curve = nullptr, bool unscaledDeltaTime = false,
+                                        float delay = 0, Action onEndCallback = {});
+  /// Global rotation by normalised linear interpolation along the shorter arc; no curve.
+  RoutineHandle TweenRotationQuaternion(Transform& t, Quat start, Quat target, float time,
+                                        bool unscaledDeltaTime = false, float delay = 0, Action onEndCallback = {});
+  RoutineHandle TweenScale(Transform& t, Vec3 start, Vec3 target, float time, const AnimationCurve* curve = nullptr,
+                           bool unscaledDeltaTime = false, float delay = 0, Action onEndCallback = {});
+
+  /// Writes through `TransformAssign`: `PositionAnchored` and `RotationQuaternion` write
+  /// nothing, yet the tween still waits out its delay and time and calls back.
+  RoutineHandle Tween(Transform& t, TweenType tweenType, Vec3 start, Vec3 target, float time,
+                      const AnimationCurve* curve = nullptr, bool unscaledDeltaTime = false, float delay = 0,
+                      Action onEndCallback = {});
+  /// Follows `target`: writes nothing at the call or during the delay, then moves from
+  /// wherever the property is when the delay ends towards the target's current value, read
+  /// afresh every frame, and ends by copying the target's value. Linear only.
+  RoutineHandle Tween(Transform& t, TweenType tweenType, Transform& target, float time,
+                      bool unscaledDeltaTime = false, float delay = 0, Action onEndCallback = {});
+
+  /// Writes a 3D value into the property `tweenType` names; nothing for `PositionAnchored`
+  /// and `RotationQuaternion`.
+  static void TransformAssign(Transform& t, TweenType tweenType, Vec3 value);
+  /// Copies the property from `target` to `t`, with the same types as above.
+  static void TransformAssign(Transform& t, TweenType tweenType, const Transform& target);
+  /// The property's current value; zero for the types that `TransformAssign` does not write.
+  static Vec3 TransformRead(const Transform& t, TweenType tweenType);
+
+  /// Tweens started and not yet ended.
+  std::size_t RunningCount() const { return running_.size() + startedInPass_.size(); }
+
+  void HandleDisable() override;
+
+ private:
+  struct Running {
+    RoutineStep step;
+    std::uint64_t startFrame;
+  };
+
+  // Runs the first step now and keeps the tween if it goes on.
+  RoutineHandle Launch(RoutineStep step);
+  // The routine that steps the tweens once per frame.
+  Wait StepAll();
+
+  std::vector<Running> running_;
+  // Started by a step of the pass in progress; joins `running_` when the pass ends.
+  std::vector<Running> startedInPass_;
+  RoutineHandle pass_;
+  bool inPass_ = false;
+  bool dropAll_ = false;
+};
+
+}  // namespace tiedown

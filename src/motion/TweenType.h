@@ -1,0 +1,22 @@
+#pragma once
+
+#include <cstdint>
+
+namespace tiedown {
+
+/// The transform property a tween writes. Values are stored in scene files: never renumber.
+enum class TweenType : std::int32_t {
+  PositionGlobal = 0,
+  PositionLocal = 10,
+  /// Anchored position of a UI rect; written only by `TweenAnchoredPosition`.
+  PositionAnchored = 20,
+  /// Euler angles in degrees.
+  RotationEuler = 30,
+  RotationEulerLocal = 35,
+  /// Written only by `TweenRotationQuaternion`.
+  RotationQuaternion = 40,
+  /// Local scale.
+  Scale = 50,
+};
+
+}  // namespace tiedown

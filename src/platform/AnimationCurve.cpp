@@ -1,0 +1,59 @@
+#include "platform/AnimationCurve.h"
+
+#include <algorithm>
+
+#include "platform/FieldCodec.h"
+
+namespace tiedown {
+
+AnimationCurve::AnimationCurve(std::vector<Keyframe> keys) : keys_(std::move(keys)) {
+  std::stable_sort(keys_.begin(), keys_.end(), [](const Keyframe& a, const Keyframe& b) { return a.time < b.time; });
+}
+
+AnimationCurve AnimationCurve::EaseInOut(float timeStart, float valueStart, float timeEnd, float valueEnd) {
+  return AnimationCurve({{timeStart, valueStart, 0, 0}, {timeEnd, valueEnd, 0, 0}});
+}
+
+float AnimationCurve::Evaluate(float time) const {
+  if (keys_.empty()) return 0;
+  // Written as "not after" so that a NaN time lands here instead of in the search.
+  if (!(time > keys_.front().time)) return keys_.front().value;
+  if (time >= keys_.back().time) return keys_.back().value;
+  // The first key after `time`; the one before it starts the segment, so the segment never
+  // has zero length even where two keys share a time.
+  auto next = std::upper_bound(keys_.begin(), keys_.end(), time,
+                               [](float t, const Keyframe& k) { return t < k.time; });
+  const Keyframe& a = *(next - 1);
+  const Keyframe& b = *next;
+  const float span = b.time - a.time;
+  const float s = (time - a.time) / span;
+  const float s2 = s * s;
+  const float s3 = s2 * s;
+  const float h00 = 2 * s3 - 3 * s2 + 1;
+  const float h10 = s3 - 2 * s2 + s;
+  const float h01 = -2 * s3 + 3 * s2;
+  const float h11 = s3 - s2;
+  // Tangents are slopes per unit of time, so they scale with the segment's length.
+  return h00 * a.value + h10 * span * a.outTangent + h01 * b.value + h11 * span * b.inTangent;
+}
+
+void FieldCodec<AnimationCurve>::Read(const Json& value, AnimationCurve& out, LoadContext& context) {
+  if (!value.is_array()) return context.Fail("expected a key list [[time, value, inTangent, outTangent], ...], got " +
+                                             DescribeJson(value));
+  std::vector<Keyframe> keys(value.size());
+  for (std::size_t i = 0; i < value.size(); ++i) {
+    LoadContext::Scope scope(context, i);
+    float v[4];
+    if (!ReadNumbers(value[i], v, 4, "[time, value, inTangent, outTangent]", context)) return;
+    keys[i] = {v[0], v[1], v[2], v[3]};
+  }
+  out = AnimationCurve(std::move(keys));
+}
+
+Json FieldCodec<AnimationCurve>::Write(const AnimationCurve& curve, const ComponentRegistry&) {
+  Json out = Json::array();
+  for (const Keyframe& k : curve.Keys()) out.push_back(Json::array({k.time, k.value, k.inTangent, k.outTangent}));
+  return out;
+}
+
+}  // namespace tiedown

@@ -1,0 +1,41 @@
+#include <gtest/gtest.h>
+
+#include "MotionWorld.h"
+#include "core/GameRegistry.h"
+#include "motion/ParticlesManager.h"
+#include "motion/PoolManager.h"
+#include "motion/TweenManager.h"
+#include "platform/SceneFile.h"
+
+namespace tiedown {
+namespace {
+
+// The game scene configures the motion managers through the registry; each is the instance
+// once the scene starts.
+TEST(GameSceneTest, LoadsTheMotionManagers) {
+  ComponentRegistry registry;
+  RegisterGameComponents(registry);
+  AssetDatabase assets(std::string(TIEDOWN_SOURCE_DIR) + "/assets", registry);
+  test::TestWorld world;
+  world.scene().SetRegistry(&registry);
+  auto loaded = LoadSceneFile("scenes/game.scene.json", world.scene(), assets);
+  ASSERT_TRUE(loaded.Ok()) << loaded.ErrorMessage();
+  world.Frame();
+  ASSERT_TRUE(PoolManager::Instance());
+  EXPECT_EQ(PoolManager::Instance()->GetGameObject().Name(), "PoolManager");
+  EXPECT_EQ(PoolManager::Instance()->despawnedPosition, Vec3(0, -10, 0));
+  EXPECT_TRUE(PoolManager::Instance()->poolUnits.empty());
+  EXPECT_TRUE(TweenManager::Instance());
+  ASSERT_TRUE(ParticlesManager::Instance());
+  EXPECT_TRUE(ParticlesManager::Instance()->particlesUnits.empty());
+  EXPECT_EQ(world.log().Count(LogLevel::Error), 0);
+}
+
+// Authored effect templates load against the registry, so a broken one fails here.
+TEST(GameSceneTest, EffectTemplatesLoad) {
+  test::MotionWorld motion;
+  EXPECT_TRUE(motion.LoadTemplate("templates/effects/spark_burst.json"));
+}
+
+}  // namespace
+}  // namespace tiedown

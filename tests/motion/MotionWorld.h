@@ -1,0 +1,31 @@
+#pragma once
+
+#include <string>
+
+#include "TestWorld.h"
+#include "platform/AssetDatabase.h"
+#include "platform/ComponentRegistry.h"
+#include "platform/Template.h"
+
+namespace tiedown::test {
+
+/// A running game with every game type registered and the repository's asset folder, for
+/// tests that spawn templates. The core managers come first, as in the game scene.
+class MotionWorld {
+ public:
+  static constexpr float kDt = 0.1f;
+
+  MotionWorld();
+
+  /// A template made from `json` and put in the asset database under `path`, so that other
+  /// templates can name it.
+  TemplateRef AddTemplate(const std::string& path, const std::string& json);
+  /// A template of the asset folder.
+  TemplateRef LoadTemplate(const std::string& path);
+
+  ComponentRegistry registry;
+  AssetDatabase assets;
+  TestWorld world;
+};
+
+}  // namespace tiedown::test
