@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <thread>
@@ -21,20 +22,27 @@
 namespace tiedown {
 namespace {
 
-// The library reads its output choice once per process; each test process has its own file.
+// The library reads its output settings once per process, when it opens its first device, so
+// every device of a test process writes this one file (test processes run side by side).
 const std::string& WavePath() {
   static const std::string path = [] {
     const auto p = std::filesystem::temp_directory_path() / ("tiedown-run-" + std::to_string(::getpid()) + ".wav");
     std::string error;
     if (!OpenAlAudioDevice::ConfigureOutput(OpenAlAudioDevice::Output::WaveFile, p.string(), error)) {
       std::fprintf(stderr, "%s\n", error.c_str());
-      std::abort();
+      return std::string();
     }
     return p.string();
   }();
   return path;
 }
-const bool kConfigured = !WavePath().empty();
+// The library has read its settings by the time a device is open, so both files can go.
+struct RemoveOutputFiles {
+  ~RemoveOutputFiles() {
+    std::filesystem::remove(WavePath());
+    std::filesystem::remove(WavePath() + ".alsoft.conf");
+  }
+};
 
 struct Loudness {
   int peak = 0;
@@ -117,7 +125,8 @@ Loudness Launch(const Game::Options& options, const std::function<void(Game&)>& 
 }
 
 TEST_F(GameSceneAudioTest, VictoryIsHeardWithSoundOnAndSilentOnceSwitchedOffEvenAfterARestart) {
-  ASSERT_TRUE(kConfigured);
+  ASSERT_FALSE(WavePath().empty());
+  RemoveOutputFiles cleanup;
   const auto playVictory = [](Game& game) {
     AudioManager::Instance()->Play(Sound::Victory, 0);
     RunFor(game, 1.9);

@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <thread>
@@ -15,21 +16,27 @@
 namespace tiedown {
 namespace {
 
-// The library reads its output choice once per process, so it is set before any test runs;
-// each process writes its own file, since tests run side by side.
+// The library reads its output settings once per process, when it opens its first device, so
+// every device of a test process writes this one file (test processes run side by side).
 const std::string& WavePath() {
   static const std::string path = [] {
     const auto p = std::filesystem::temp_directory_path() / ("tiedown-openal-" + std::to_string(::getpid()) + ".wav");
     std::string error;
     if (!OpenAlAudioDevice::ConfigureOutput(OpenAlAudioDevice::Output::WaveFile, p.string(), error)) {
       std::fprintf(stderr, "%s\n", error.c_str());
-      std::abort();
+      return std::string();
     }
     return p.string();
   }();
   return path;
 }
-const bool kConfigured = !WavePath().empty();
+// The library has read its settings by the time a device is open, so both files can go.
+struct RemoveOutputFiles {
+  ~RemoveOutputFiles() {
+    std::filesystem::remove(WavePath());
+    std::filesystem::remove(WavePath() + ".alsoft.conf");
+  }
+};
 
 AudioClipRef Tone(float seconds, float amplitude) {
   const int rate = 22050;
@@ -66,7 +73,8 @@ int PeakOfToneAt(float gain, Log& log) {
 }
 
 TEST(OpenAlAudioDevice, GainIsWhatTheFileOutputHears) {
-  ASSERT_TRUE(kConfigured);
+  ASSERT_FALSE(WavePath().empty());
+  RemoveOutputFiles cleanup;
   Log log;
   const int full = PeakOfToneAt(1.0f, log);
   const int half = PeakOfToneAt(0.5f, log);
@@ -78,7 +86,8 @@ TEST(OpenAlAudioDevice, GainIsWhatTheFileOutputHears) {
 }
 
 TEST(OpenAlAudioDevice, PauseHoldsResumeContinuesPlayRestarts) {
-  ASSERT_TRUE(kConfigured);
+  ASSERT_FALSE(WavePath().empty());
+  RemoveOutputFiles cleanup;
   Log log;
   auto device = OpenAlAudioDevice::Open(log);
   ASSERT_TRUE(device);
