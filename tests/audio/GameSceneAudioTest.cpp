@@ -2,16 +2,14 @@
 // run through the sound library's file output.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <chrono>
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <thread>
 
 #include "Game.h"
+#include "../platform/OpenAlWaveOutput.h"
 #include "TempDir.h"
 #include "audio/AudioManager.h"
 #include "audio/VibrationManager.h"
@@ -21,28 +19,6 @@
 
 namespace tiedown {
 namespace {
-
-// The library reads its output settings once per process, when it opens its first device, so
-// every device of a test process writes this one file (test processes run side by side).
-const std::string& WavePath() {
-  static const std::string path = [] {
-    const auto p = std::filesystem::temp_directory_path() / ("tiedown-run-" + std::to_string(::getpid()) + ".wav");
-    std::string error;
-    if (!OpenAlAudioDevice::ConfigureOutput(OpenAlAudioDevice::Output::WaveFile, p.string(), error)) {
-      std::fprintf(stderr, "%s\n", error.c_str());
-      return std::string();
-    }
-    return p.string();
-  }();
-  return path;
-}
-// The library has read its settings by the time a device is open, so both files can go.
-struct RemoveOutputFiles {
-  ~RemoveOutputFiles() {
-    std::filesystem::remove(WavePath());
-    std::filesystem::remove(WavePath() + ".alsoft.conf");
-  }
-};
 
 struct Loudness {
   int peak = 0;
@@ -119,14 +95,14 @@ Loudness Launch(const Game::Options& options, const std::function<void(Game&)>& 
     during(game);
     game.Quit();
   }
-  auto out = WavFile::ReadFile(WavePath());
+  auto out = WavFile::ReadFile(test::OpenAlWavePath());
   EXPECT_TRUE(out.clip) << out.error;
   return out.clip ? Measure(*out.clip) : Loudness{};
 }
 
 TEST_F(GameSceneAudioTest, VictoryIsHeardWithSoundOnAndSilentOnceSwitchedOffEvenAfterARestart) {
-  ASSERT_FALSE(WavePath().empty());
-  RemoveOutputFiles cleanup;
+  ASSERT_FALSE(test::OpenAlWavePath().empty());
+  test::RemoveOpenAlOutput cleanup;
   const auto playVictory = [](Game& game) {
     AudioManager::Instance()->Play(Sound::Victory, 0);
     RunFor(game, 1.9);

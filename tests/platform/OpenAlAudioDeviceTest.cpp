@@ -1,42 +1,18 @@
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <chrono>
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <thread>
 
+#include "OpenAlWaveOutput.h"
 #include "platform/Log.h"
 #include "platform/OpenAlAudioDevice.h"
 #include "platform/WavFile.h"
 
 namespace tiedown {
 namespace {
-
-// The library reads its output settings once per process, when it opens its first device, so
-// every device of a test process writes this one file (test processes run side by side).
-const std::string& WavePath() {
-  static const std::string path = [] {
-    const auto p = std::filesystem::temp_directory_path() / ("tiedown-openal-" + std::to_string(::getpid()) + ".wav");
-    std::string error;
-    if (!OpenAlAudioDevice::ConfigureOutput(OpenAlAudioDevice::Output::WaveFile, p.string(), error)) {
-      std::fprintf(stderr, "%s\n", error.c_str());
-      return std::string();
-    }
-    return p.string();
-  }();
-  return path;
-}
-// The library has read its settings by the time a device is open, so both files can go.
-struct RemoveOutputFiles {
-  ~RemoveOutputFiles() {
-    std::filesystem::remove(WavePath());
-    std::filesystem::remove(WavePath() + ".alsoft.conf");
-  }
-};
 
 AudioClipRef Tone(float seconds, float amplitude) {
   const int rate = 22050;
@@ -67,14 +43,14 @@ int PeakOfToneAt(float gain, Log& log) {
     Wait(0.45);
     EXPECT_FALSE(device->IsPlaying(voice)) << "a clip that has ended is not playing";
   }
-  auto out = WavFile::ReadFile(WavePath());
+  auto out = WavFile::ReadFile(test::OpenAlWavePath());
   EXPECT_TRUE(out.clip) << out.error;
   return out.clip ? Peak(*out.clip) : -1;
 }
 
 TEST(OpenAlAudioDevice, GainIsWhatTheFileOutputHears) {
-  ASSERT_FALSE(WavePath().empty());
-  RemoveOutputFiles cleanup;
+  ASSERT_FALSE(test::OpenAlWavePath().empty());
+  test::RemoveOpenAlOutput cleanup;
   Log log;
   const int full = PeakOfToneAt(1.0f, log);
   const int half = PeakOfToneAt(0.5f, log);
@@ -86,8 +62,8 @@ TEST(OpenAlAudioDevice, GainIsWhatTheFileOutputHears) {
 }
 
 TEST(OpenAlAudioDevice, PauseHoldsResumeContinuesPlayRestarts) {
-  ASSERT_FALSE(WavePath().empty());
-  RemoveOutputFiles cleanup;
+  ASSERT_FALSE(test::OpenAlWavePath().empty());
+  test::RemoveOpenAlOutput cleanup;
   Log log;
   auto device = OpenAlAudioDevice::Open(log);
   ASSERT_TRUE(device);
