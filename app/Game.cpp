@@ -19,6 +19,10 @@ Game::Game(Options options)
   services_.app.assetDirectory = options_.assetDir;
   services_.app.dataDirectory = options_.dataDir.empty() ? AppInfo::DefaultDataDirectory() : options_.dataDir;
   if (options_.seed) services_.random.Seed(*options_.seed);
+  if (options_.realOutputs) {
+    if ((audioDevice_ = OpenAlAudioDevice::Open(services_.log))) services_.audio.device = audioDevice_.get();
+    if ((haptics_ = SdlHaptics::Open(services_.log))) services_.audio.haptics = haptics_.get();
+  }
 }
 
 Game::~Game() {

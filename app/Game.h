@@ -9,7 +9,9 @@
 #include "platform/AssetDatabase.h"
 #include "platform/ComponentRegistry.h"
 #include "platform/FrameLoop.h"
+#include "platform/OpenAlAudioDevice.h"
 #include "platform/Scene.h"
+#include "platform/SdlHaptics.h"
 #include "platform/Services.h"
 #include "platform/StdoutLogSink.h"
 
@@ -24,6 +26,9 @@ class Game {
     std::filesystem::path dataDir;  // empty: the default data folder
     std::string scene = "scenes/game.scene.json";
     bool showDebugLog = false;
+    /// Sound through the machine's sound card and rumble on game controllers; otherwise (and
+    /// when they cannot be opened) the recording backends.
+    bool realOutputs = false;
     std::optional<std::uint64_t> seed;
   };
 
@@ -52,6 +57,9 @@ class Game {
   Services services_;
   StdoutLogSink stdoutSink_;
   std::unique_ptr<IKeyValueStore> store_;
+  // Declared before the scene, so they outlive every source and request in it.
+  std::unique_ptr<OpenAlAudioDevice> audioDevice_;
+  std::unique_ptr<SdlHaptics> haptics_;
   ComponentRegistry registry_;
   AssetDatabase assets_;
   std::unique_ptr<Scene> scene_;

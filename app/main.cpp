@@ -36,6 +36,7 @@ int main(int argc, char** argv) {
   options.scene = cl.scene;
   options.showDebugLog = cl.showDebugLog;
   options.seed = cl.seed;
+  options.realOutputs = !cl.headless;
   Game game(options);
   if (!cl.headless) game.GetServices().log.Warning("No window in this build yet: running headless");
   if (auto loaded = game.Load(); !loaded) {

@@ -1,5 +1,6 @@
 #include "core/GameRegistry.h"
 
+#include "audio/AudioComponents.h"
 #include "core/CoreComponents.h"
 #include "data/DataComponents.h"
 #include "gameplay/GameplayComponents.h"
@@ -13,6 +14,7 @@ void RegisterGameComponents(ComponentRegistry& registry) {
   RegisterDataComponents(registry);
   RegisterMotionComponents(registry);
   RegisterGameplayComponents(registry);
+  RegisterAudioComponents(registry);
 }
 
 }  // namespace tiedown

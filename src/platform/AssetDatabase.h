@@ -34,7 +34,8 @@ class AssetDatabase {
   template <class T>
   using Loader = std::function<Result<std::shared_ptr<T>>(const Request&)>;
 
-  /// Templates (".json" object trees) are known from the start; other kinds register a loader.
+  /// Templates (".json" object trees) and audio clips (".wav") are known from the start; other
+  /// kinds register a loader.
   AssetDatabase(std::filesystem::path root, const ComponentRegistry& registry);
 
   const std::filesystem::path& Root() const { return root_; }

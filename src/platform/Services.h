@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/AppInfo.h"
+#include "platform/AudioServices.h"
 #include "platform/Clock.h"
 #include "platform/IFrameHooks.h"
 #include "platform/IKeyValueStore.h"
@@ -28,6 +29,7 @@ struct Services {
   IKeyValueStore* store = &memoryStore;
   IPointerEventDispatcher* pointerEvents = nullptr;
   IRenderer* renderer = nullptr;
+  AudioServices audio;
 };
 
 }  // namespace tiedown

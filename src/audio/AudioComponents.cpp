@@ -1,0 +1,56 @@
+#include "audio/AudioComponents.h"
+
+#include "audio/AudioManager.h"
+#include "audio/VibrationManager.h"
+#include "platform/AudioPlatformComponents.h"
+#include "platform/ComponentRegistry.h"
+
+namespace tiedown {
+
+void RegisterAudioComponents(ComponentRegistry& registry) {
+  RegisterAudioPlatformComponents(registry);
+
+  registry.Enum<Sound>("Sound", {{"None", 0},
+                                 {"GameOver", 10},
+                                 {"Victory", 20},
+                                 {"ButtonPress", 30},
+                                 {"ShopTick", 40},
+                                 {"ShopUnlock", 50},
+                                 {"LockConnected", 100}});
+  registry.Record<AudioFile>("AudioFile")
+      .Field("sound", &AudioFile::sound)
+      .Field("description", &AudioFile::description)
+      .Field("audioClip", &AudioFile::audioClip)
+      .Field("audioClips", &AudioFile::audioClips)
+      .Field("audioMixerGroup", &AudioFile::audioMixerGroup)
+      .Field("volume", &AudioFile::volume)
+      .Field("pitch", &AudioFile::pitch)
+      .Field("isLooping", &AudioFile::isLooping)
+      .Field("playOnCreate", &AudioFile::playOnCreate)
+      .Field("oneSourcePerShot", &AudioFile::oneSourcePerShot);
+  registry.Component<AudioManager>("AudioManager")
+      .Field("mixer", &AudioManager::mixer)
+      .Field("mixerGroupMusic", &AudioManager::mixerGroupMusic)
+      .Field("mixerGroupSound", &AudioManager::mixerGroupSound)
+      .Field("audioOneShotTemplate", &AudioManager::audioOneShotTemplate)
+      .Field("musicClips", &AudioManager::musicClips)
+      .Field("musicVolume", &AudioManager::musicVolume)
+      .Field("audioFiles", &AudioManager::audioFiles);
+
+  registry.Enum<VibrationEvent>("VibrationEvent", {{"None", 0},
+                                                   {"GameOver", 10},
+                                                   {"Victory", 20},
+                                                   {"ButtonPress", 30},
+                                                   {"ShopTick", 40},
+                                                   {"ShopUnlock", 50},
+                                                   {"LockConnected", 100}});
+  registry.Record<VibrationUnit>("VibrationUnit")
+      .Field("vibrationEvent", &VibrationUnit::vibrationEvent)
+      .Field("hapticType", &VibrationUnit::hapticType)
+      .Field("mileseconds", &VibrationUnit::mileseconds)
+      .Field("continous", &VibrationUnit::continous)
+      .Field("waitDelay", &VibrationUnit::waitDelay);
+  registry.Component<VibrationManager>("VibrationManager").Field("vibrationUnits", &VibrationManager::vibrationUnits);
+}
+
+}  // namespace tiedown

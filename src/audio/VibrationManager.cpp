@@ -1,0 +1,45 @@
+#include "audio/VibrationManager.h"
+
+#include "core/EventManager.h"
+#include "data/DataManager.h"
+#include "platform/Scene.h"
+
+namespace tiedown {
+
+void VibrationManager::OnCreate() {
+  SingletonBehaviour::OnCreate();
+  SubscribeToBus(*this);
+}
+
+void VibrationManager::OnDestruction() {
+  SingletonBehaviour::OnDestruction();
+  UnsubscribeFromBus(*this);
+}
+
+void VibrationManager::Reaction(Message, const MessageParameters&) {}
+
+VibrationUnit* VibrationManager::GetUnitByEvent(VibrationEvent vibrationEvent) {
+  for (VibrationUnit& unit : vibrationUnits)
+    if (unit.vibrationEvent == vibrationEvent) return &unit;
+  return nullptr;
+}
+
+void VibrationManager::Vibrate(VibrationEvent vibrationEvent) {
+  if (DataManager::Instance()->VibrationState() == 0) return;
+  VibrationUnit* unit = GetUnitByEvent(vibrationEvent);
+  if (!unit || unit->busy) return;
+  if (unit->continous) {
+    unit->busy = true;
+    // Kept by index: an address into the array would not survive the array growing.
+    const auto index = static_cast<std::size_t>(unit - vibrationUnits.data());
+    ExecuteWithDelay(
+        [this, index] {
+          if (index < vibrationUnits.size()) vibrationUnits[index].busy = false;
+        },
+        unit->waitDelay);
+  }
+  Scene& scene = GetScene();
+  scene.GetServices().audio.Vibrate(scene.GetLog(), unit->mileseconds);
+}
+
+}  // namespace tiedown
