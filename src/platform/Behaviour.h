@@ -17,6 +17,8 @@ namespace tiedown {
 /// destroyed or the scene is torn down.
 class Behaviour : public Component {
  public:
+  Behaviour() { isBehaviour_ = true; }
+
   bool Enabled() const { return enabled_; }
   void SetEnabled(bool enabled);
   /// Enabled and on an object active in the hierarchy.

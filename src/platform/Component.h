@@ -27,10 +27,15 @@ class Component : public Object {
   template <class T>
   Ref<T> GetComponent() const;
 
+  /// The frame loop drives it (it is a Behaviour); known without a cast on hot paths.
+  bool IsBehaviour() const { return isBehaviour_; }
+
  protected:
   Component() = default;
 
  private:
+  friend class Behaviour;
+  bool isBehaviour_ = false;
   friend class GameObject;
   friend class Scene;
   GameObject* owner_ = nullptr;

@@ -8,12 +8,15 @@
 
 namespace tiedown {
 namespace {
-// Copies the list: a step run on one of them may add components to the object.
-std::vector<Behaviour*> BehavioursOf(const GameObject& object) {
-  std::vector<Behaviour*> out;
-  for (const auto& c : object.Components())
-    if (auto* b = dynamic_cast<Behaviour*>(c.get())) out.push_back(b);
-  return out;
+// Calls fn on each behaviour the object has now. A step run on one may add components; those
+// come after the count taken here (components are only appended; removal waits for the end of
+// the frame), and their own creation already ran.
+template <class Fn>
+void ForEachBehaviourOf(const GameObject& object, Fn&& fn) {
+  const auto& components = object.Components();
+  const std::size_t count = components.size();
+  for (std::size_t i = 0; i < count; ++i)
+    if (components[i]->IsBehaviour()) fn(static_cast<Behaviour&>(*components[i]));
 }
 }  // namespace
 
@@ -36,8 +39,8 @@ GameObject& Scene::CreateObject(std::string name, Transform* parent, bool rect) 
 }
 
 void Scene::OnComponentAdded(GameObject& object, Component& component) {
-  auto* behaviour = dynamic_cast<Behaviour*>(&component);
-  if (!behaviour || quitting_) return;
+  if (!component.IsBehaviour() || quitting_) return;
+  auto* behaviour = static_cast<Behaviour*>(&component);
   if (!started_ || batchDepth_ > 0) {
     awaitingStart_.push_back(behaviour);
   } else if (object.ActiveInHierarchy()) {
@@ -91,17 +94,17 @@ void Scene::RefreshActiveInHierarchy(GameObject& object, bool parentActive) {
   if (active == object.activeInHierarchy_) return;
   object.activeInHierarchy_ = active;
   if (!active) ++object.deactivationEpoch_;
-  for (Behaviour* b : BehavioursOf(object)) {
-    if (active && !b->created_ && started_ && batchDepth_ == 0 && !quitting_) {
-      RunCreation(*b);
-    } else if (b->created_ && b->enabled_ && !quitting_) {
+  ForEachBehaviourOf(object, [&](Behaviour& b) {
+    if (active && !b.created_ && started_ && batchDepth_ == 0 && !quitting_) {
+      RunCreation(b);
+    } else if (b.created_ && b.enabled_ && !quitting_) {
       if (active) {
-        GuardedStep(services_.log, *b, "enable", [&] { b->HandleEnable(); });
+        GuardedStep(services_.log, b, "enable", [&] { b.HandleEnable(); });
       } else {
-        GuardedStep(services_.log, *b, "disable", [&] { b->HandleDisable(); });
+        GuardedStep(services_.log, b, "disable", [&] { b.HandleDisable(); });
       }
     }
-  }
+  });
   std::vector<Transform*> children = object.transform_->children_;
   for (Transform* child : children) RefreshActiveInHierarchy(child->GetGameObject(), active);
 }
@@ -137,7 +140,7 @@ void Scene::RunDestroyStep(Behaviour& b) {
 void Scene::Free(GameObject& object) {
   for (const auto& c : object.components_) {
     c->MarkDead();
-    if (auto* b = dynamic_cast<Behaviour*>(c.get())) b->detached_ = true;
+    if (c->IsBehaviour()) static_cast<Behaviour*>(c.get())->detached_ = true;
   }
   object.MarkDead();
 }
@@ -156,7 +159,7 @@ void Scene::ProcessDestructions() {
         std::vector<GameObject*> subtree;
         CollectSubtree(*object, subtree);
         for (GameObject* o : subtree)
-          for (Behaviour* b : BehavioursOf(*o)) RunDestroyStep(*b);
+          ForEachBehaviourOf(*o, [&](Behaviour& b) { RunDestroyStep(b); });
         auto& siblings = object->transform_->parent_ ? object->transform_->parent_->children_ : roots_;
         std::erase(siblings, object->transform_);
         for (GameObject* o : subtree) {
@@ -168,7 +171,8 @@ void Scene::ProcessDestructions() {
           objects_.pop_back();
         }
       } else if (auto* component = dynamic_cast<Component*>(target)) {
-        if (auto* b = dynamic_cast<Behaviour*>(component)) {
+        if (component->IsBehaviour()) {
+          auto* b = static_cast<Behaviour*>(component);
           RunDestroyStep(*b);
           b->detached_ = true;
         }

@@ -13,16 +13,20 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     assert(!"SetParent would make a cycle: a transform cannot become a child of itself or of its descendant");
     return;
   }
-  Vec3 position = Position();
-  Quat rotation = Rotation();
-  Vec3 scale = LossyScale();
+  const Pose world = worldPositionStays ? WorldPose() : Pose{};
   GetScene().Reparent(*this, parent);
-  if (worldPositionStays) {
-    SetPosition(position);
-    SetRotation(rotation);
-    Vec3 parentScale = parent_ ? parent_->LossyScale() : Vec3::One();
-    localScale_ = Vec3::Divide(scale, parentScale);
+  if (!worldPositionStays) return;
+  if (!parent_) {
+    localPosition_ = world.position;
+    localRotation_ = world.rotation;
+    localScale_ = world.scale;
+    return;
   }
+  const Pose holder = parent_->WorldPose();
+  localPosition_ = holder.Unapply(world.position);
+  localRotation_ = IsUnrotated(holder.rotation) ? world.rotation
+                                                : (holder.rotation.Inverse() * world.rotation).Normalized();
+  localScale_ = Vec3::Divide(world.scale, holder.scale);
 }
 
 std::size_t Transform::SiblingIndex() const {
@@ -38,13 +42,23 @@ bool Transform::IsChildOf(const Transform& ancestor) const {
   return false;
 }
 
-Vec3 Transform::Position() const {
-  if (!parent_) return localPosition_;
-  return parent_->TransformPoint(localPosition_);
+Transform::Pose Transform::WorldPose() const {
+  if (!parent_) return {localPosition_, localRotation_, localScale_};
+  const Pose up = parent_->WorldPose();
+  return {up.Apply(localPosition_), IsUnrotated(up.rotation) ? localRotation_ : up.rotation * localRotation_,
+          Vec3::Scale(up.scale, localScale_)};
 }
 
+Vec3 Transform::Pose::Unapply(Vec3 world) const {
+  auto safe = [](float s) { return s == 0 ? 1.0f : s; };
+  Vec3 rotated = IsUnrotated(rotation) ? world - position : rotation.Inverse() * (world - position);
+  return {rotated.x / safe(scale.x), rotated.y / safe(scale.y), rotated.z / safe(scale.z)};
+}
+
+Vec3 Transform::Position() const { return parent_ ? parent_->WorldPose().Apply(localPosition_) : localPosition_; }
+
 void Transform::SetPosition(Vec3 world) {
-  localPosition_ = parent_ ? parent_->InverseTransformPoint(world) : world;
+  localPosition_ = parent_ ? parent_->WorldPose().Unapply(world) : world;
 }
 
 Quat Transform::Rotation() const { return parent_ ? parent_->Rotation() * localRotation_ : localRotation_; }
@@ -57,13 +71,8 @@ Vec3 Transform::LossyScale() const {
   return parent_ ? Vec3::Scale(parent_->LossyScale(), localScale_) : localScale_;
 }
 
-Vec3 Transform::TransformPoint(Vec3 local) const { return Position() + Rotation() * Vec3::Scale(LossyScale(), local); }
+Vec3 Transform::TransformPoint(Vec3 local) const { return WorldPose().Apply(local); }
 
-Vec3 Transform::InverseTransformPoint(Vec3 world) const {
-  Vec3 scale = LossyScale();
-  auto safe = [](float s) { return s == 0 ? 1.0f : s; };
-  Vec3 rotated = Rotation().Inverse() * (world - Position());
-  return {rotated.x / safe(scale.x), rotated.y / safe(scale.y), rotated.z / safe(scale.z)};
-}
+Vec3 Transform::InverseTransformPoint(Vec3 world) const { return WorldPose().Unapply(world); }
 
 }  // namespace tiedown

@@ -47,6 +47,22 @@ class Transform : public Component {
   Vec3 TransformPoint(Vec3 local) const;
   Vec3 InverseTransformPoint(Vec3 world) const;
 
+  /// World position, rotation and scale together, in one walk up the parent chain.
+  struct Pose {
+    Vec3 position{};
+    Quat rotation{};
+    Vec3 scale = Vec3::One();
+    Vec3 Apply(Vec3 local) const {
+      Vec3 scaled = Vec3::Scale(scale, local);
+      return position + (IsUnrotated(rotation) ? scaled : rotation * scaled);
+    }
+    Vec3 Unapply(Vec3 world) const;
+  };
+  Pose WorldPose() const;
+  /// Most holders (containers, managers, the level root) are not rotated; skipping the
+  /// quaternion products for them is most of the cost of moving objects between them.
+  static bool IsUnrotated(const Quat& q) { return q.x == 0 && q.y == 0 && q.z == 0; }
+
  private:
   friend class Scene;
   Transform* parent_ = nullptr;
