@@ -24,7 +24,12 @@ TEST(GameSceneTest, LoadsTheMotionManagers) {
   ASSERT_TRUE(PoolManager::Instance());
   EXPECT_EQ(PoolManager::Instance()->GetGameObject().Name(), "PoolManager");
   EXPECT_EQ(PoolManager::Instance()->despawnedPosition, Vec3(0, -10, 0));
-  EXPECT_TRUE(PoolManager::Instance()->poolUnits.empty());
+  // One-shot sound sources are made before play, so the first effects cost no instantiation.
+  ASSERT_EQ(PoolManager::Instance()->poolUnits.size(), 1u);
+  const PoolUnit& oneShots = PoolManager::Instance()->poolUnits[0];
+  EXPECT_EQ(oneShots.currentAmount, 4);
+  ASSERT_TRUE(oneShots.container);
+  EXPECT_EQ(oneShots.container->ChildCount(), 4u);
   EXPECT_TRUE(TweenManager::Instance());
   ASSERT_TRUE(ParticlesManager::Instance());
   EXPECT_TRUE(ParticlesManager::Instance()->particlesUnits.empty());
