@@ -12,7 +12,7 @@ build: deps
 	@cmake --build --preset $(PRESET) -j $(JOBS)
 
 play: build
-	@./build/$(PRESET)/tiedown --headless $(ARGS)
+	@./build/$(PRESET)/tiedown $(ARGS)
 
 test: build
 	@ctest --preset $(PRESET)

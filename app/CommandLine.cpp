@@ -16,9 +16,11 @@ bool ParseNumber(const std::string& text, T& out) {
 const char* CommandLine::Usage() {
   return "usage: tiedown [--headless] [--script FILE] [--frames N] [--data-dir DIR] [--assets DIR]\n"
          "               [--scene PATH] [--seed N] [--debug-log] [--help]\n"
-         "  --headless      run without a window, at a fixed 1/60 s per frame\n"
+         "  --headless      run as fast as it goes at a fixed 1/60 s per frame, with recorded\n"
+         "                  sound and haptics; without it the game runs in real time\n"
          "  --script FILE   drive the run with a JSON script of steps (see README)\n"
-         "  --frames N      without a script: frames to run before quitting (default 120)\n"
+         "  --frames N      without a script: frames to run before quitting (headless default\n"
+         "                  120; otherwise until Ctrl+C)\n"
          "  --data-dir DIR  where saves live (default $XDG_DATA_HOME/tiedown)\n"
          "  --assets DIR    the asset folder (default: the one built in)\n"
          "  --scene PATH    scene file relative to the asset folder (default scenes/game.scene.json)\n"
@@ -49,8 +51,12 @@ Result<CommandLine> CommandLine::Parse(const std::vector<std::string>& args) {
       if (a == "--data-dir") cl.dataDir = text;
       if (a == "--assets") cl.assetDir = text;
       if (a == "--scene") cl.scene = text;
-      if (a == "--frames" && (!ParseNumber(text, cl.frames) || cl.frames < 0))
-        return Error{"--frames needs a whole number of 0 or more, got \"" + text + "\""};
+      if (a == "--frames") {
+        int frames = 0;
+        if (!ParseNumber(text, frames) || frames < 0)
+          return Error{"--frames needs a whole number of 0 or more, got \"" + text + "\""};
+        cl.frames = frames;
+      }
       if (a == "--seed") {
         std::uint64_t seed = 0;
         if (!ParseNumber(text, seed)) return Error{"--seed needs a whole number, got \"" + text + "\""};

@@ -18,7 +18,8 @@ struct CommandLine {
   std::optional<std::string> dataDir;
   std::optional<std::string> assetDir;
   std::string scene = "scenes/game.scene.json";
-  int frames = 120;
+  /// Frames to run; unset: 120 headless, until interrupted otherwise.
+  std::optional<int> frames;
   std::optional<std::uint64_t> seed;
 
   static Result<CommandLine> Parse(const std::vector<std::string>& args);

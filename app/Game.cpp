@@ -1,5 +1,9 @@
 #include "Game.h"
 
+#include <algorithm>
+#include <chrono>
+#include <thread>
+
 #include "core/GameRegistry.h"
 #include "platform/PlayerStore.h"
 #include "platform/SceneFile.h"
@@ -19,10 +23,6 @@ Game::Game(Options options)
   services_.app.assetDirectory = options_.assetDir;
   services_.app.dataDirectory = options_.dataDir.empty() ? AppInfo::DefaultDataDirectory() : options_.dataDir;
   if (options_.seed) services_.random.Seed(*options_.seed);
-  if (options_.realOutputs) {
-    if ((audioDevice_ = OpenAlAudioDevice::Open(services_.log))) services_.audio.device = audioDevice_.get();
-    if ((haptics_ = SdlHaptics::Open(services_.log))) services_.audio.haptics = haptics_.get();
-  }
 }
 
 Game::~Game() {
@@ -41,11 +41,30 @@ Result<void> Game::Load() {
   log.Info("Data folder: " + services_.app.dataDirectory.string());
   store_ = OpenPlayerStore(services_.app.dataDirectory, log);
   services_.store = store_.get();
+  if (options_.realOutputs) {
+    if ((audioDevice_ = OpenAlAudioDevice::Open(log))) services_.audio.device = audioDevice_.get();
+    if ((haptics_ = SdlHaptics::Open(log))) services_.audio.haptics = haptics_.get();
+  }
   auto loaded = LoadSceneFile(options_.scene, *scene_, assets_);
   if (!loaded) return loaded;
   log.Info("Scene loaded: " + assets_.DisplayName(options_.scene) + " (" + std::to_string(scene_->ObjectCount()) +
            " objects)");
   return {};
+}
+
+void Game::RunRealTime(std::optional<int> frames, const std::function<bool()>& stop) {
+  using SteadyClock = std::chrono::steady_clock;
+  const auto period = std::chrono::duration_cast<SteadyClock::duration>(std::chrono::duration<double>(kHeadlessFrame));
+  auto last = SteadyClock::now();
+  auto next = last + period;
+  for (int done = 0; (!frames || done < *frames) && !stop() && !scene_->Quitting(); ++done) {
+    std::this_thread::sleep_until(next);
+    const auto now = SteadyClock::now();
+    loop_->Advance(std::chrono::duration<float>(now - last).count());
+    last = now;
+    // After a stall, pick the pace up from now rather than racing to catch up.
+    next = std::max(next + period, now);
+  }
 }
 
 void Game::Quit() {

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -45,6 +46,9 @@ class Game {
   void Frames(int count) { loop_->AdvanceFrames(count, kHeadlessFrame); }
   void Seconds(double seconds) { loop_->AdvanceSeconds(seconds, kHeadlessFrame); }
   void AppPause(bool paused) { loop_->AppPause(paused); }
+  /// Runs frames at the pace of the clock (about 60 a second, each with its measured time)
+  /// until `frames` have run (unset: no limit) or `stop` returns true.
+  void RunRealTime(std::optional<int> frames, const std::function<bool()>& stop);
   /// Quit steps, teardown, and the store folded to its main file. Idempotent.
   void Quit();
 

@@ -1,3 +1,4 @@
+#include <csignal>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -7,6 +8,12 @@
 #include "HeadlessRunner.h"
 
 using namespace tiedown;
+
+namespace {
+// Set by Ctrl+C: the real-time loop finishes its frame and the game quits cleanly.
+volatile std::sig_atomic_t interrupted = 0;
+void OnInterrupt(int) { interrupted = 1; }
+}  // namespace
 
 int main(int argc, char** argv) {
   auto parsed = CommandLine::Parse(std::vector<std::string>(argv + 1, argv + argc));
@@ -38,15 +45,20 @@ int main(int argc, char** argv) {
   options.seed = cl.seed;
   options.realOutputs = !cl.headless;
   Game game(options);
-  if (!cl.headless) game.GetServices().log.Warning("No window in this build yet: running headless");
   if (auto loaded = game.Load(); !loaded) {
     game.GetServices().log.Error(loaded.ErrorMessage());
     return 1;
   }
   if (script) {
     if (!RunHeadlessScript(game, *script, *cl.scriptFile)) return 2;
+  } else if (cl.headless) {
+    game.Frames(cl.frames.value_or(120));
+    game.Quit();
   } else {
-    game.Frames(cl.frames);
+    game.GetServices().log.Info("No window in this build yet: playing in real time; Ctrl+C quits");
+    std::signal(SIGINT, OnInterrupt);
+    std::signal(SIGTERM, OnInterrupt);
+    game.RunRealTime(cl.frames, [] { return interrupted != 0; });
     game.Quit();
   }
   return 0;
