@@ -192,13 +192,14 @@ RoutineHandle TweenManager::Launch(VectorTween tween) {
   Scene& scene = GetScene();
   const Time& time = scene.GetTime();
   // The starting call may come from a physics step: its frame time is the one to count.
-  const VectorTween::Outcome outcome = tween.Step(tween.unscaled ? time.UnscaledDeltaTime() : time.DeltaTime());
-  if (outcome == VectorTween::Outcome::Finished) RunEndCallback(tween);
+  const VectorTween::Outcome outcome = VectorTween::Step(
+      tween.hot, tween.rest, tween.hot.unscaled ? time.UnscaledDeltaTime() : time.DeltaTime());
+  if (outcome == VectorTween::Outcome::Finished) RunEndCallback(tween.rest.onEnd);
   // A routine started on an inactive host is dropped before its next step; so is this.
   if (outcome != VectorTween::Outcome::Running || !GetGameObject().ActiveInHierarchy()) return pass_;
-  tween.startFrame = time.FrameCount();
-  tween.sequence = nextSequence_++;
-  (inPass_ ? vectorsStartedInPass_ : vectors_).push_back(std::move(tween));
+  tween.rest.startFrame = time.FrameCount();
+  tween.rest.sequence = nextSequence_++;
+  (inPass_ ? vectorsStartedInPass_ : vectors_).Push(std::move(tween));
   return EnsurePass();
 }
 
@@ -231,9 +232,9 @@ RoutineHandle TweenManager::EnsurePass() {
   return pass_;
 }
 
-void TweenManager::RunEndCallback(VectorTween& tween) {
-  // Only a callback can throw here: the record checked its transform before writing.
-  if (tween.onEnd) GuardedStep(GetScene().GetLog(), *this, kLabel, [&] { tween.onEnd(); });
+void TweenManager::RunEndCallback(Action& onEnd) {
+  // Only a callback can throw here: the record tested its transform before writing.
+  if (onEnd) GuardedStep(GetScene().GetLog(), *this, kLabel, [&] { onEnd(); });
 }
 
 Wait TweenManager::StepAll() {
@@ -249,7 +250,7 @@ Wait TweenManager::StepAll() {
 
   // The closure lane is short, and usually empty; its entries are stepped where they fall in
   // start order among the records. Only a callback or a closure can deactivate the manager's
-  // object (setting `dropAll_`), so the flag is checked after those alone.
+  // object (setting `dropAll_`), so the flag is tested after those alone.
   std::size_t closureAt = 0, closuresKept = 0;
   auto stepClosure = [&] {
     Closure& tween = closures_[closureAt];
@@ -269,46 +270,69 @@ Wait TweenManager::StepAll() {
     return closureAt < closures_.size() ? closures_[closureAt].sequence : std::numeric_limits<std::uint64_t>::max();
   };
 
+  // The lane is in start order, so the records started earlier in this frame (before this
+  // pass) are its tail: they are kept without a step.
+  const std::size_t count = vectors_.Size();
+  std::size_t due = count;
+  while (due > 0 && vectors_.RestAt(due - 1).startFrame >= frame) --due;
+
+  // Nothing in the loop adds to this lane or frees its storage: callbacks start tweens into
+  // `vectorsStartedInPass_`, and a drop during the pass leaves the clearing to its end.
+  VectorTween::Hot* const hots = count ? &vectors_.HotAt(0) : nullptr;
+  VectorTween::Rest* const rests = count ? &vectors_.RestAt(0) : nullptr;
   std::uint64_t closureNext = nextClosureSequence();
   std::size_t vectorsKept = 0;
-  for (std::size_t i = 0; i < vectors_.size() && !dropAll_; ++i) {
-    VectorTween& tween = vectors_[i];
-    if (closureNext < tween.sequence) [[unlikely]] {
-      while (!dropAll_ && closureNext < tween.sequence) {
+  std::size_t i = 0;
+  // The lifelines and transforms lie all over the heap: fetch them some records ahead, so
+  // that their cache misses overlap instead of stalling each step in turn.
+  constexpr std::size_t kAhead = 16;
+  for (; i < due; ++i) {
+    if (i + kAhead < due) {
+      __builtin_prefetch(hots[i + kAhead].life.get());
+      __builtin_prefetch(hots[i + kAhead].transform, 1);
+    }
+    VectorTween::Hot& hot = hots[i];
+    if (closureNext != std::numeric_limits<std::uint64_t>::max()) [[unlikely]] {
+      const std::uint64_t sequence = rests[i].sequence;
+      while (!dropAll_ && closureNext < sequence) {
         stepClosure();
         closureNext = nextClosureSequence();
       }
       if (dropAll_) break;
     }
-    VectorTween::Outcome outcome = VectorTween::Outcome::Running;
-    if (tween.startFrame < frame) [[likely]] {
-      outcome = tween.Step(tween.unscaled ? unscaled : scaled);
-      if (outcome == VectorTween::Outcome::Finished) [[unlikely]] {
-        RunEndCallback(tween);
+    const VectorTween::Outcome outcome = VectorTween::Step(hot, rests[i], hot.unscaled ? unscaled : scaled);
+    if (outcome != VectorTween::Outcome::Running) [[unlikely]] {
+      if (outcome == VectorTween::Outcome::Finished) {
+        RunEndCallback(rests[i].onEnd);
         if (dropAll_) break;
       }
-    }
-    if (outcome != VectorTween::Outcome::Running) [[unlikely]]
       continue;
-    if (vectorsKept != i) vectors_[vectorsKept] = std::move(tween);
+    }
+    if (vectorsKept != i) vectors_.MoveDown(i, vectorsKept);
     ++vectorsKept;
   }
-  while (!dropAll_ && closureAt < closures_.size()) stepClosure();
+  if (!dropAll_) {
+    // The tail started in this frame, kept as it is.
+    for (; i < count; ++i) {
+      if (vectorsKept != i) vectors_.MoveDown(i, vectorsKept);
+      ++vectorsKept;
+    }
+    while (!dropAll_ && closureAt < closures_.size()) stepClosure();
+  }
 
   inPass_ = false;
   const bool dropped = dropAll_;
   dropAll_ = false;
   if (dropped) {
-    vectors_.clear();
+    vectors_.Clear();
     closures_.clear();
   } else {
-    vectors_.erase(vectors_.begin() + static_cast<std::ptrdiff_t>(vectorsKept), vectors_.end());
+    vectors_.Truncate(vectorsKept);
     closures_.erase(closures_.begin() + static_cast<std::ptrdiff_t>(closuresKept), closures_.end());
   }
   // Only what was started after a drop is left here, and that has a pass of its own. Its
   // sequence numbers are above all of the lanes', so appending keeps the start order.
-  for (VectorTween& started : vectorsStartedInPass_) vectors_.push_back(std::move(started));
-  vectorsStartedInPass_.clear();
+  vectors_.TakeAll(vectorsStartedInPass_);
   for (Closure& started : closuresStartedInPass_) closures_.push_back(std::move(started));
   closuresStartedInPass_.clear();
   return dropped || RunningCount() == 0 ? Wait::Done() : Wait::NextFrame();
@@ -319,13 +343,13 @@ void TweenManager::HandleDisable() {
   // drops them, the pass with them.
   if (GetGameObject().ActiveInHierarchy()) return;
   pass_ = {};
-  vectorsStartedInPass_.clear();
+  vectorsStartedInPass_.Clear();
   closuresStartedInPass_.clear();
   // The pass in progress is walking the lanes: it clears them when it ends.
   if (inPass_) {
     dropAll_ = true;
   } else {
-    vectors_.clear();
+    vectors_.Clear();
     closures_.clear();
   }
 }

@@ -88,7 +88,7 @@ class TweenManager final : public SingletonBehaviour<TweenManager> {
 
   /// Tweens started and not yet ended.
   std::size_t RunningCount() const {
-    return vectors_.size() + closures_.size() + vectorsStartedInPass_.size() + closuresStartedInPass_.size();
+    return vectors_.Size() + closures_.size() + vectorsStartedInPass_.Size() + closuresStartedInPass_.size();
   }
 
   void HandleDisable() override;
@@ -105,16 +105,16 @@ class TweenManager final : public SingletonBehaviour<TweenManager> {
   RoutineHandle Launch(RoutineStep step);
   // Starts the routine that steps the tweens, unless it runs already.
   RoutineHandle EnsurePass();
-  void RunEndCallback(VectorTween& tween);
+  void RunEndCallback(Action& onEnd);
   // The routine that steps the tweens once per frame.
   Wait StepAll();
 
   // Two lanes stepped as one list, in start order (by `sequence`): the common vector tweens
   // as plain records, every other kind as a closure.
-  std::vector<VectorTween> vectors_;
+  VectorTweenLane vectors_;
   std::vector<Closure> closures_;
   // Started by a step of the pass in progress; they join the lanes when the pass ends.
-  std::vector<VectorTween> vectorsStartedInPass_;
+  VectorTweenLane vectorsStartedInPass_;
   std::vector<Closure> closuresStartedInPass_;
   std::uint64_t nextSequence_ = 0;
   RoutineHandle pass_;
