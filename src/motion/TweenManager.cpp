@@ -74,15 +74,6 @@ class TweenProgress {
   bool started_ = false;
 };
 
-// A 3D property of a transform, written through TransformAssign.
-struct TransformProperty {
-  using Value = Vec3;
-  Ref<Transform> t;
-  TweenType type;
-  bool Alive() const { return static_cast<bool>(t); }
-  void Write(Vec3 v) const { TweenManager::TransformAssign(t.Get(), type, v); }
-};
-
 struct AnchoredProperty {
   using Value = Vec2;
   Ref<RectTransform> t;
@@ -90,8 +81,9 @@ struct AnchoredProperty {
   void Write(Vec2 v) const { t->SetAnchoredPosition(v); }
 };
 
-// From a start value to a target, linearly or along a curve. The start value has been
-// written by the starting call already.
+// From a start value to a target, linearly or along a curve: the closure form, for the
+// properties that VectorTween does not cover. The start value has been written by the
+// starting call already.
 template <class Property>
 class FromStartTween {
  public:
@@ -196,13 +188,33 @@ class FollowTween {
 
 }  // namespace
 
+RoutineHandle TweenManager::Launch(VectorTween tween) {
+  Scene& scene = GetScene();
+  const Time& time = scene.GetTime();
+  // The starting call may come from a physics step: its frame time is the one to count.
+  const VectorTween::Outcome outcome = VectorTween::Step(
+      tween.hot, tween.rest, tween.hot.unscaled ? time.UnscaledDeltaTime() : time.DeltaTime());
+  if (outcome == VectorTween::Outcome::Finished) RunEndCallback(tween.rest.onEnd);
+  // A routine started on an inactive host is dropped before its next step; so is this.
+  if (outcome != VectorTween::Outcome::Running || !GetGameObject().ActiveInHierarchy()) return pass_;
+  tween.rest.startFrame = time.FrameCount();
+  tween.rest.sequence = nextSequence_++;
+  (inPass_ ? vectorsStartedInPass_ : vectors_).Push(std::move(tween));
+  return EnsurePass();
+}
+
 RoutineHandle TweenManager::Launch(RoutineStep step) {
   Scene& scene = GetScene();
   Wait next = Wait::Done();
   GuardedStep(scene.GetLog(), *this, kLabel, [&] { next = step(); });
-  // A routine started on an inactive host is dropped before its next step; so is this.
   if (next.kind == Wait::Kind::Done || !GetGameObject().ActiveInHierarchy()) return pass_;
-  (inPass_ ? startedInPass_ : running_).push_back({std::move(step), scene.GetTime().FrameCount()});
+  (inPass_ ? closuresStartedInPass_ : closures_)
+      .push_back({std::move(step), scene.GetTime().FrameCount(), nextSequence_++});
+  return EnsurePass();
+}
+
+RoutineHandle TweenManager::EnsurePass() {
+  Scene& scene = GetScene();
   if (!scene.Routines().IsRunning(pass_)) {
     // Its first step only waits: tweens started in this frame take their next step in the next.
     bool waited = false;
@@ -220,34 +232,110 @@ RoutineHandle TweenManager::Launch(RoutineStep step) {
   return pass_;
 }
 
+void TweenManager::RunEndCallback(Action& onEnd) {
+  // Only a callback can throw here: the record tested its transform before writing.
+  if (onEnd) GuardedStep(GetScene().GetLog(), *this, kLabel, [&] { onEnd(); });
+}
+
 Wait TweenManager::StepAll() {
   Scene& scene = GetScene();
+  const Time& time = scene.GetTime();
   // Like the scheduler: what started in this frame waits for the next one.
-  const std::uint64_t frame = scene.GetTime().FrameCount();
+  const std::uint64_t frame = time.FrameCount();
+  // Nothing changes the frame times within a pass.
+  const float scaled = time.DeltaTime();
+  const float unscaled = time.UnscaledDeltaTime();
   Log& log = scene.GetLog();
   inPass_ = true;
-  std::size_t kept = 0;
-  for (std::size_t i = 0; i < running_.size(); ++i) {
-    Running& tween = running_[i];
+
+  // The closure lane is short, and usually empty; its entries are stepped where they fall in
+  // start order among the records. Only a callback or a closure can deactivate the manager's
+  // object (setting `dropAll_`), so the flag is tested after those alone.
+  std::size_t closureAt = 0, closuresKept = 0;
+  auto stepClosure = [&] {
+    Closure& tween = closures_[closureAt];
     bool goesOn = true;
-    if (!dropAll_ && tween.startFrame < frame) {
+    if (tween.startFrame < frame) {
       Wait next = Wait::Done();
       GuardedStep(log, *this, kLabel, [&] { next = tween.step(); });
       goesOn = next.kind != Wait::Kind::Done;
     }
-    if (dropAll_ || !goesOn) continue;
-    if (kept != i) running_[kept] = std::move(tween);
-    ++kept;
+    if (goesOn && !dropAll_) {
+      if (closuresKept != closureAt) closures_[closuresKept] = std::move(tween);
+      ++closuresKept;
+    }
+    ++closureAt;
+  };
+  auto nextClosureSequence = [&] {
+    return closureAt < closures_.size() ? closures_[closureAt].sequence : std::numeric_limits<std::uint64_t>::max();
+  };
+
+  // The lane is in start order, so the records started earlier in this frame (before this
+  // pass) are its tail: they are kept without a step.
+  const std::size_t count = vectors_.Size();
+  std::size_t due = count;
+  while (due > 0 && vectors_.RestAt(due - 1).startFrame >= frame) --due;
+
+  // Nothing in the loop adds to this lane or frees its storage: callbacks start tweens into
+  // `vectorsStartedInPass_`, and a drop during the pass leaves the clearing to its end.
+  VectorTween::Hot* const hots = count ? &vectors_.HotAt(0) : nullptr;
+  VectorTween::Rest* const rests = count ? &vectors_.RestAt(0) : nullptr;
+  std::uint64_t closureNext = nextClosureSequence();
+  std::size_t vectorsKept = 0;
+  std::size_t i = 0;
+  // The lifelines and transforms lie all over the heap: fetch them some records ahead, so
+  // that their cache misses overlap instead of stalling each step in turn.
+  constexpr std::size_t kAhead = 16;
+  for (; i < due; ++i) {
+    if (i + kAhead < due) {
+      __builtin_prefetch(hots[i + kAhead].life.get());
+      __builtin_prefetch(hots[i + kAhead].transform, 1);
+    }
+    VectorTween::Hot& hot = hots[i];
+    if (closureNext != std::numeric_limits<std::uint64_t>::max()) [[unlikely]] {
+      const std::uint64_t sequence = rests[i].sequence;
+      while (!dropAll_ && closureNext < sequence) {
+        stepClosure();
+        closureNext = nextClosureSequence();
+      }
+      if (dropAll_) break;
+    }
+    const VectorTween::Outcome outcome = VectorTween::Step(hot, rests[i], hot.unscaled ? unscaled : scaled);
+    if (outcome != VectorTween::Outcome::Running) [[unlikely]] {
+      if (outcome == VectorTween::Outcome::Finished) {
+        RunEndCallback(rests[i].onEnd);
+        if (dropAll_) break;
+      }
+      continue;
+    }
+    if (vectorsKept != i) vectors_.MoveDown(i, vectorsKept);
+    ++vectorsKept;
   }
-  running_.erase(running_.begin() + static_cast<std::ptrdiff_t>(kept), running_.end());
+  if (!dropAll_) {
+    // The tail started in this frame, kept as it is.
+    for (; i < count; ++i) {
+      if (vectorsKept != i) vectors_.MoveDown(i, vectorsKept);
+      ++vectorsKept;
+    }
+    while (!dropAll_ && closureAt < closures_.size()) stepClosure();
+  }
+
   inPass_ = false;
   const bool dropped = dropAll_;
   dropAll_ = false;
-  if (dropped) running_.clear();
-  // Only what was started after a drop is left here, and that has a pass of its own.
-  for (Running& started : startedInPass_) running_.push_back(std::move(started));
-  startedInPass_.clear();
-  return dropped || running_.empty() ? Wait::Done() : Wait::NextFrame();
+  if (dropped) {
+    vectors_.Clear();
+    closures_.clear();
+  } else {
+    vectors_.Truncate(vectorsKept);
+    closures_.erase(closures_.begin() + static_cast<std::ptrdiff_t>(closuresKept), closures_.end());
+  }
+  // Only what was started after a drop is left here, and that has a pass of its own. Its
+  // sequence numbers are above all of the lanes', so appending keeps the start order.
+  vectors_.TakeAll(vectorsStartedInPass_);
+  for (Closure& started : closuresStartedInPass_) closures_.push_back(std::move(started));
+  closuresStartedInPass_.clear();
+  return dropped || RunningCount() == 0 ? Wait::Done() : Wait::NextFrame();
 }
 
 void TweenManager::HandleDisable() {
@@ -255,12 +343,14 @@ void TweenManager::HandleDisable() {
   // drops them, the pass with them.
   if (GetGameObject().ActiveInHierarchy()) return;
   pass_ = {};
-  startedInPass_.clear();
-  // The pass in progress is walking the list: it clears it when it ends.
+  vectorsStartedInPass_.Clear();
+  closuresStartedInPass_.clear();
+  // The pass in progress is walking the lanes: it clears them when it ends.
   if (inPass_) {
     dropAll_ = true;
   } else {
-    running_.clear();
+    vectors_.Clear();
+    closures_.clear();
   }
 }
 
@@ -268,9 +358,8 @@ RoutineHandle TweenManager::Tween(Transform& t, TweenType tweenType, Vec3 start,
                                   const AnimationCurve* curve, bool unscaledDeltaTime, float delay,
                                   Action onEndCallback) {
   TransformAssign(t, tweenType, start);
-  TweenClock clock(GetScene().GetTime(), unscaledDeltaTime, delay);
-  return Launch(FromStartTween<TransformProperty>({RefTo(t), tweenType}, start, target, time, curve, clock,
-                                                   std::move(onEndCallback)));
+  return Launch(
+      VectorTween(t, tweenType, start, target, time, curve, unscaledDeltaTime, delay, std::move(onEndCallback)));
 }
 
 RoutineHandle TweenManager::Tween(Transform& t, TweenType tweenType, Transform& target, float time,

@@ -6,6 +6,7 @@
 #include "core/ManagedBehaviour.h"
 #include "core/SingletonBehaviour.h"
 #include "motion/TweenType.h"
+#include "motion/VectorTween.h"
 #include "platform/Quat.h"
 #include "platform/RoutineHandle.h"
 #include "platform/RoutineScheduler.h"
@@ -86,24 +87,36 @@ class TweenManager final : public SingletonBehaviour<TweenManager> {
   static Vec3 TransformRead(const Transform& t, TweenType tweenType);
 
   /// Tweens started and not yet ended.
-  std::size_t RunningCount() const { return running_.size() + startedInPass_.size(); }
+  std::size_t RunningCount() const {
+    return vectors_.Size() + closures_.size() + vectorsStartedInPass_.Size() + closuresStartedInPass_.size();
+  }
 
   void HandleDisable() override;
 
  private:
-  struct Running {
+  struct Closure {
     RoutineStep step;
     std::uint64_t startFrame;
+    std::uint64_t sequence;
   };
 
-  // Runs the first step now and keeps the tween if it goes on.
+  // Run the first step now and keep the tween if it goes on.
+  RoutineHandle Launch(VectorTween tween);
   RoutineHandle Launch(RoutineStep step);
+  // Starts the routine that steps the tweens, unless it runs already.
+  RoutineHandle EnsurePass();
+  void RunEndCallback(Action& onEnd);
   // The routine that steps the tweens once per frame.
   Wait StepAll();
 
-  std::vector<Running> running_;
-  // Started by a step of the pass in progress; joins `running_` when the pass ends.
-  std::vector<Running> startedInPass_;
+  // Two lanes stepped as one list, in start order (by `sequence`): the common vector tweens
+  // as plain records, every other kind as a closure.
+  VectorTweenLane vectors_;
+  std::vector<Closure> closures_;
+  // Started by a step of the pass in progress; they join the lanes when the pass ends.
+  VectorTweenLane vectorsStartedInPass_;
+  std::vector<Closure> closuresStartedInPass_;
+  std::uint64_t nextSequence_ = 0;
   RoutineHandle pass_;
   bool inPass_ = false;
   bool dropAll_ = false;

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "TestWorld.h"
@@ -403,6 +404,53 @@ TEST_F(TweenManagerTest, GenericEntryWithANonVectorTypeOnlyKeepsTime) {
       EXPECT_EQ(plain.LocalScale(), Vec3::One());
     }
   }
+}
+
+// Tweens of every kind end in the order they were started, within one frame, and a callback
+// that reads a dead handle is logged and ends only its own tween.
+TEST_F(TweenManagerTest, CallbacksRunInStartOrderAcrossKindsAndAFailingOneEndsOnlyItself) {
+  Transform& a = world.scene().CreateObject("A").GetTransform();
+  Transform& b = world.scene().CreateObject("B").GetTransform();
+  Transform& goal = world.scene().CreateObject("Goal").GetTransform();
+  std::vector<std::string> ended;
+  auto note = [&](std::string what) { return [&ended, what] { ended.push_back(what); }; };
+  tweens->TweenRotationQuaternion(a, Quat::Identity(), Quat::AngleAxis(30, Vec3::Up()), 0.2f, false, 0,
+                                  note("quaternion"));
+  tweens->TweenPositionGlobal(a, {0, 0, 0}, {1, 0, 0}, 0.2f, nullptr, false, 0, [&] {
+    ended.push_back("failing");
+    Ref<GameObject>().Get();
+  });
+  tweens->Tween(b, TweenType::Scale, goal, 0.2f, false, 0, note("follow"));
+  tweens->TweenPositionLocal(b, {0, 0, 0}, {1, 0, 0}, 0.2f, nullptr, false, 0, note("vector"));
+  tweens->TweenAnchoredPosition(*rect, {0, 0}, {1, 0}, 0.2f, nullptr, false, 0, note("anchored"));
+  Frame();
+  EXPECT_TRUE(ended.empty());
+  Frame();
+  EXPECT_EQ(ended, (std::vector<std::string>{"quaternion", "failing", "follow", "vector", "anchored"}));
+  EXPECT_EQ(tweens->RunningCount(), 0u);
+  EXPECT_FLOAT_EQ(b.LocalPosition().x, 1);
+  ASSERT_EQ(world.log().Count(LogLevel::Error), 1);
+  EXPECT_NE(world.log().Texts(LogLevel::Error).at(0).find("MissingReferenceError in TweenManager"), std::string::npos);
+}
+
+// A tween started by a component's frame call, before the frame's routines, takes its next
+// step in the next frame, as one started between frames does.
+TEST_F(TweenManagerTest, TweenStartedEarlierInTheFrameWaitsForTheNextOne) {
+  struct Starter : Behaviour {
+    std::function<void()> once;
+    void HandleFrame() override {
+      if (once) std::exchange(once, nullptr)();
+    }
+  };
+  Transform& early = world.scene().CreateObject("Early").GetTransform();
+  tweens->TweenPositionLocal(*t, {0, 0, 0}, {10, 0, 0}, 0.5f);
+  world.Add<Starter>().once = [&] { tweens->TweenPositionLocal(early, {0, 0, 0}, {10, 0, 0}, 0.5f); };
+  Frame();
+  EXPECT_NEAR(t->LocalPosition().x, 2, kTolerance) << "the tween started before the frame steps";
+  EXPECT_NEAR(early.LocalPosition().x, 0, kTolerance) << "the one started in it does not";
+  Frame();
+  EXPECT_NEAR(t->LocalPosition().x, 4, kTolerance);
+  EXPECT_NEAR(early.LocalPosition().x, 2, kTolerance);
 }
 
 TEST_F(TweenManagerTest, CallbackMayStartTheNextTween) {
