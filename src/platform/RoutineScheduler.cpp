@@ -81,13 +81,12 @@ void RoutineScheduler::Finish(std::uint32_t index) {
 
 void RoutineScheduler::RunBucket(std::vector<std::uint32_t>& bucket, bool onlyEarlierFrames, float scaledDelta,
                                  float unscaledDelta) {
+  // The due list moves to scratch_ for the walk: resuming may start routines and push into
+  // `bucket`, never into what is being walked. Passes never nest, so one scratch list serves.
   scratch_.clear();
   std::swap(scratch_, bucket);
-  // Resuming may start routines and push into `bucket`, never into the snapshot.
-  std::vector<std::uint32_t> snapshot;
-  std::swap(snapshot, scratch_);
   const std::uint64_t frame = time_.FrameCount();
-  for (std::uint32_t index : snapshot) {
+  for (std::uint32_t index : scratch_) {
     Slot& slot = slots_[index];
     if (!HostStillValid(slot)) {
       Finish(index);
@@ -111,8 +110,6 @@ void RoutineScheduler::RunBucket(std::vector<std::uint32_t>& bucket, bool onlyEa
       bucket.push_back(index);
     }
   }
-  snapshot.clear();
-  std::swap(scratch_, snapshot);  // keep the capacity for the next pass
 }
 
 void RoutineScheduler::RunAfterPhysicsStep() { RunBucket(physicsBucket_, false, 0, 0); }
