@@ -87,9 +87,16 @@ void BM_StoreRead(benchmark::State& state) {
 }
 BENCHMARK(BM_StoreRead);
 
-// Each write timed on its own: a frame cares about the worst one, not the average.
+std::uintmax_t SizeOrZero(const std::filesystem::path& file) {
+  std::error_code ec;
+  const auto size = std::filesystem::file_size(file, ec);
+  return ec ? 0 : size;
+}
+
+// Each write timed on its own: a frame cares about the worst one, not the average. Enough
+// writes to carry the log well past the point where it is folded, more than once.
 void BM_WorstWrite(benchmark::State& state) {
-  constexpr int kWrites = 2000;
+  constexpr int kWrites = 10000;
   for (auto _ : state) {
     state.PauseTiming();
     TempFolder folder;
@@ -103,6 +110,9 @@ void BM_WorstWrite(benchmark::State& state) {
       store->SetInt(Keys()[static_cast<std::size_t>(n) % Keys().size()], n);
       micros.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
     }
+    state.PauseTiming();
+    const std::uintmax_t walPeak = SizeOrZero(folder.Path() / "prefs.sqlite3-wal");
+    state.ResumeTiming();
     const auto start = std::chrono::steady_clock::now();
     store->Checkpoint();
     const double checkpoint = std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count();
@@ -117,6 +127,8 @@ void BM_WorstWrite(benchmark::State& state) {
     state.counters["over_1ms"] =
         static_cast<double>(micros.end() - std::upper_bound(micros.begin(), micros.end(), 1000.0));
     state.counters["checkpoint_us"] = checkpoint;
+    // How far the log grew: the file keeps its largest size until the full fold truncates it.
+    state.counters["wal_peak_KiB"] = static_cast<double>(walPeak) / 1024.0;
     state.ResumeTiming();
   }
 }
@@ -132,6 +144,7 @@ class GoalReporter : public benchmark::ConsoleReporter {
       times_[run.benchmark_name()] = run.GetAdjustedRealTime();
       if (auto it = run.counters.find("max_us"); it != run.counters.end()) worstWrite_ = it->second.value;
       if (auto it = run.counters.find("mean_us"); it != run.counters.end()) meanWrite_ = it->second.value;
+      if (auto it = run.counters.find("p99_us"); it != run.counters.end()) p99Write_ = it->second.value;
     }
   }
   void Summarise() const {
@@ -139,13 +152,15 @@ class GoalReporter : public benchmark::ConsoleReporter {
       std::printf("store read / map lookup: %.2fx (goal: at most 2x)\n",
                   times_.at("BM_StoreRead") / times_.at("BM_MapLookup"));
     if (worstWrite_ >= 0)
-      std::printf("writes: worst %.0f us, mean %.1f us (goal: none over 1000 us)\n", worstWrite_, meanWrite_);
+      std::printf("writes: worst %.0f us, p99 %.1f us, mean %.1f us (goal: none over 1000 us)\n", worstWrite_,
+                  p99Write_, meanWrite_);
   }
 
  private:
   std::map<std::string, double> times_;
   double worstWrite_ = -1;
   double meanWrite_ = -1;
+  double p99Write_ = -1;
 };
 
 }  // namespace
