@@ -86,6 +86,9 @@ TEST_F(PlayerStoreTest, UnusableFileIsSetAsideWholeAndAFreshStoreStarts) {
          WriteFile(file, bytes);
        }},
       {"a prefs table of another shape", [&] { Exec(file, "CREATE TABLE prefs(a, b)"); }},
+      // Both columns right, so only the count tells: an insert of two values would fail on it.
+      {"a prefs table with an extra column",
+       [&] { Exec(file, "CREATE TABLE prefs(key TEXT PRIMARY KEY, value, extra NOT NULL) WITHOUT ROWID"); }},
       {"a prefs table of another shape, partly still in its log",
        [&] { Exec(file, "PRAGMA journal_mode=WAL; CREATE TABLE prefs(a, b); INSERT INTO prefs VALUES(1, 2)", true); }},
       {"an integer key column", [&] { Exec(file, "CREATE TABLE prefs(key INTEGER PRIMARY KEY, value)"); }},

@@ -90,6 +90,17 @@ TEST_F(SqliteStoreTest, KeepsOneValueOfOneKindPerKey) {
   EXPECT_TRUE(sink.Lines().empty());
 }
 
+// A bad file is set aside by the caller; a folder that is not there holds nothing to set aside,
+// and trying to must not create anything either.
+TEST_F(SqliteStoreTest, StoreInAMissingFolderIsUnavailableNotABadFile) {
+  const auto missing = folder / "missing";
+  auto opened = SqliteKeyValueStore::Open(missing / "prefs.sqlite3", log);
+  EXPECT_EQ(opened.status, Status::Unavailable) << opened.reason;
+  EXPECT_EQ(opened.store, nullptr);
+  EXPECT_FALSE(opened.reason.empty());
+  EXPECT_FALSE(std::filesystem::exists(missing));
+}
+
 TEST_F(SqliteStoreTest, ReopenedStoreHoldsWhatWasWritten) {
   {
     auto store = OpenFile();
