@@ -3,8 +3,12 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <atomic>
+#include <condition_variable>
 #include <limits>
+#include <mutex>
 #include <system_error>
+#include <thread>
 #include <utility>
 
 namespace tiedown {
@@ -32,6 +36,101 @@ void SqliteKeyValueStore::DbCloser::operator()(sqlite3* db) const { sqlite3_clos
 void SqliteKeyValueStore::StatementFinalizer::operator()(sqlite3_stmt* statement) const {
   sqlite3_finalize(statement);
 }
+
+/// A thread that folds the log into the main file with passive checkpoints on a connection of
+/// its own, each time the frame thread asks. A passive checkpoint takes neither the write lock
+/// nor waits for anyone (SQLite gives it no busy handler), so the frame thread's writes go on
+/// beside it; frames committed during a fold wait for the next one.
+///
+/// The frame thread asks, reads the state and collects failures; `mutex_` guards that state
+/// and is never held across a fold, so asking never waits for one. Failures are kept as text
+/// for the frame thread, because the game's log is not safe to write from here.
+class SqliteKeyValueStore::FoldThread {
+ public:
+  /// `db` must already know its file is in WAL mode (it has read from it).
+  explicit FoldThread(Db db) : db_(std::move(db)), thread_([this] { Run(); }) {}
+  ~FoldThread() {
+    {
+      std::lock_guard lock(mutex_);
+      stopping_ = true;
+    }
+    wake_.notify_one();
+    thread_.join();
+  }
+  FoldThread(const FoldThread&) = delete;
+  FoldThread& operator=(const FoldThread&) = delete;
+
+  void Ask() {
+    {
+      std::lock_guard lock(mutex_);
+      asked_ = true;
+    }
+    wake_.notify_one();
+  }
+
+  bool Idle() const {
+    std::lock_guard lock(mutex_);
+    return !asked_ && !folding_;
+  }
+
+  /// The error of a run of failed folds not yet reported, taken once.
+  std::optional<std::string> TakeFailure() {
+    // Checked on every write: one atomic load when there is nothing to report.
+    if (!failurePending_.load(std::memory_order_acquire)) return std::nullopt;
+    std::lock_guard lock(mutex_);
+    failurePending_.store(false, std::memory_order_relaxed);
+    return std::exchange(failure_, std::nullopt);
+  }
+
+  /// Keeps folds from starting while held, and waits for one under way. Two checkpoints at once
+  /// would make the second fail as busy; the frame thread's full fold must not.
+  std::unique_lock<std::mutex> HoldFolds() { return std::unique_lock(foldMutex_); }
+
+ private:
+  void Run() {
+    // The thread's own: a failure is reported when it follows a success, not on every try.
+    bool failing = false;
+    std::unique_lock lock(mutex_);
+    for (;;) {
+      wake_.wait(lock, [this] { return asked_ || stopping_; });
+      // Folds still asked for are left to the closing connection, which folds everything.
+      if (stopping_) return;
+      asked_ = false;
+      folding_ = true;
+      lock.unlock();
+      int rc = SQLITE_OK;
+      std::string error;
+      {
+        std::lock_guard fold(foldMutex_);
+        rc = sqlite3_wal_checkpoint_v2(db_.get(), "main", SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+        if (rc != SQLITE_OK) error = sqlite3_errmsg(db_.get());
+      }
+      lock.lock();
+      folding_ = false;
+      if (rc == SQLITE_OK) {
+        failing = false;
+      } else if (rc == SQLITE_BUSY) {
+        // Another connection is checkpointing the file: no fault, and the next ask retries.
+      } else if (!failing) {
+        failing = true;
+        failure_ = std::move(error);
+        failurePending_.store(true, std::memory_order_release);
+      }
+    }
+  }
+
+  Db db_;
+  std::mutex foldMutex_;
+  mutable std::mutex mutex_;
+  std::condition_variable wake_;
+  bool asked_ = false;
+  bool folding_ = false;
+  bool stopping_ = false;
+  std::optional<std::string> failure_;
+  std::atomic<bool> failurePending_ = false;
+  // Last, so that the thread starts once everything it touches exists.
+  std::thread thread_;
+};
 
 SqliteKeyValueStore::SqliteKeyValueStore(std::filesystem::path file, Log& log, const Options& options)
     : file_(std::move(file)), log_(log), options_(options) {}
@@ -70,7 +169,40 @@ std::optional<SqliteKeyValueStore::Failure> SqliteKeyValueStore::Connect() {
     }
   }
   sqlite3_db_config(db_.get(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
+  if (walMode_) StartFoldThread();
   return std::nullopt;
+}
+
+void SqliteKeyValueStore::StartFoldThread() {
+  std::string problem;
+  if (sqlite3_threadsafe() == 0) {
+    problem = "this SQLite is built without thread support";
+  } else {
+    sqlite3* raw = nullptr;
+    int rc = sqlite3_open_v2(file_.c_str(), &raw, SQLITE_OPEN_READWRITE, nullptr);
+    Db db(raw);
+    if (rc == SQLITE_OK) {
+      // For the first read below only: a passive checkpoint never waits.
+      sqlite3_busy_timeout(db.get(), options_.busyTimeoutMs);
+      // Its closing must never fold: that is for the main connection, last to close.
+      sqlite3_db_config(db.get(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+      // A connection sees that the file is in WAL mode on its first read; until then a
+      // checkpoint on it quietly does nothing.
+      rc = sqlite3_exec(db.get(), "PRAGMA schema_version", nullptr, nullptr, nullptr);
+    }
+    if (rc != SQLITE_OK) {
+      problem = std::string("opening a second connection: ") + (db ? sqlite3_errmsg(db.get()) : sqlite3_errstr(rc));
+    } else {
+      try {
+        folds_ = std::make_unique<FoldThread>(std::move(db));
+        return;
+      } catch (const std::system_error& e) {
+        problem = std::string("starting a thread: ") + e.what();
+      }
+    }
+  }
+  log_.Warning(file_.string() + ": cannot fold the write-ahead log in the background (" + problem +
+               "); writes that pass the fold point will fold it themselves.");
 }
 
 SqliteKeyValueStore::Failure SqliteKeyValueStore::FailureFor(int code, const std::string& during) const {
@@ -243,6 +375,7 @@ void SqliteKeyValueStore::DeleteAll() {
 }
 
 bool SqliteKeyValueStore::RunWrite(sqlite3_stmt* statement, const std::string* key) {
+  ReportFoldFailure();
   const int rc = sqlite3_step(statement);
   sqlite3_reset(statement);
   // The bound texts are the caller's: no pointer to them may outlive this call.
@@ -255,9 +388,15 @@ bool SqliteKeyValueStore::RunWrite(sqlite3_stmt* statement, const std::string* k
 
 int SqliteKeyValueStore::OnWalCommit(void* self, sqlite3* db, const char* dbName, int framesInLog) {
   auto& store = *static_cast<SqliteKeyValueStore*>(self);
-  if (framesInLog < store.options_.walPageBound) return SQLITE_OK;
-  // Passive: it never waits for a reader. The next write then starts the log from its
-  // beginning again, so the file stops growing.
+  if (framesInLog < store.options_.foldAfterPages) return SQLITE_OK;
+  // Asked again after every commit past the point: a fold under way may have started before
+  // this commit, and then only the next one takes it in.
+  if (store.folds_) {
+    store.folds_->Ask();
+    return SQLITE_OK;
+  }
+  // Without the thread, the fold happens here, stalling this write. Passive: it never waits
+  // for a reader. The next write then starts the log from its beginning again.
   const int rc = sqlite3_wal_checkpoint_v2(db, dbName, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
   if (rc != SQLITE_OK)
     store.log_.Warning(store.file_.string() + ": could not fold the write-ahead log (" + sqlite3_errmsg(db) + ").");
@@ -265,8 +404,20 @@ int SqliteKeyValueStore::OnWalCommit(void* self, sqlite3* db, const char* dbName
   return SQLITE_OK;
 }
 
+void SqliteKeyValueStore::ReportFoldFailure() {
+  if (!folds_) return;
+  if (auto error = folds_->TakeFailure())
+    log_.Warning(file_.string() + ": could not fold the write-ahead log in the background (" + *error +
+                 "); the writes are kept in the log and it will be tried again.");
+}
+
+bool SqliteKeyValueStore::FoldsIdle() const { return !folds_ || folds_->Idle(); }
+
 void SqliteKeyValueStore::Checkpoint() {
   if (!walMode_) return;
+  ReportFoldFailure();
+  std::unique_lock<std::mutex> held;
+  if (folds_) held = folds_->HoldFolds();
   const int rc = sqlite3_wal_checkpoint_v2(db_.get(), "main", SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
   if (rc != SQLITE_OK)
     log_.Warning(file_.string() + ": could not fold the write-ahead log (" + sqlite3_errmsg(db_.get()) + ").");

@@ -27,20 +27,32 @@ namespace tiedown {
 /// Durability: write-ahead log with synchronous=NORMAL. A committed write survives the game
 /// being killed at any point; after a power loss the file is intact but the last writes
 /// before it may be missing.
+///
+/// Threading: every call comes from one thread (the frame thread); the store is not safe to
+/// share. A store on a file also runs one thread of its own, with its own connection, that
+/// folds the log into the main file once the log passes `foldAfterPages`. A write never waits
+/// for a fold: it only wakes the thread. `Checkpoint` may wait for a fold under way.
+/// The thread's failures are logged on the calling thread, as one warning at the next write or
+/// `Checkpoint` per run of failures; a failed fold loses nothing, the writes stay in the log.
+/// The thread is stopped and joined before the store closes its connection. A store in memory
+/// has no log and no thread.
 class SqliteKeyValueStore final : public IKeyValueStore {
  public:
-  /// WAL frames (one 4 KiB page each; a one-key write adds one) after which a write also
-  /// folds the log into the main file. That fold syncs the file and stalls its write for
-  /// milliseconds, which is why SQLite's own automatic checkpoint (every 1000 pages) is off:
-  /// the app checkpoints on pause and quit instead. The bound only caps the log (at about
-  /// 16 MiB) in a session that goes thousands of writes without either; a game writes a
-  /// handful of values per level.
-  static constexpr int kDefaultWalPageBound = 4096;
+  /// Log frames (one 4 KiB page each; a one-key write adds one) after which a write wakes the
+  /// fold thread. SQLite's own automatic checkpoint is off, as it would fold on the writing
+  /// thread. While writes leave the thread time to end each fold, as a game's few writes per
+  /// level do, the next write starts the log over from its beginning and the file stays near
+  /// this size (4 MiB). That write syncs the log's header, which SQLite does to stay intact
+  /// through a power loss: the one sync left on the writing thread, once per this many writes.
+  /// Fewer pages would sync more often; more would grow the file and the full fold on pause.
+  /// Writes back to back outrun the folds and grow the file until they stop; the full fold
+  /// truncates it.
+  static constexpr int kDefaultFoldAfterPages = 1024;
   /// How long a write waits for a lock held by another connection (a tool reading the file).
   static constexpr int kDefaultBusyTimeoutMs = 100;
 
   struct Options {
-    int walPageBound = kDefaultWalPageBound;
+    int foldAfterPages = kDefaultFoldAfterPages;
     int busyTimeoutMs = kDefaultBusyTimeoutMs;
   };
 
@@ -79,11 +91,17 @@ class SqliteKeyValueStore final : public IKeyValueStore {
   std::optional<std::string> GetString(const std::string& key) const override;
   void SetString(const std::string& key, const std::string& value) override;
   void DeleteAll() override;
-  /// Folds the whole log into the main file and truncates it. A failure is logged as a
-  /// warning; no write is lost by it.
+  /// Folds the whole log into the main file and truncates it, on the calling thread (it may
+  /// first wait for a background fold under way to end). A failure is logged as a warning; no
+  /// write is lost by it.
   void Checkpoint() override;
 
   const std::filesystem::path& File() const { return file_; }
+  /// Whether the fold thread has no fold under way or asked for. A fold asked for by a write
+  /// starts after that write committed, so once this holds every write that passed the fold
+  /// point is in the main file (unless the fold failed or another connection was reading).
+  /// For tests and diagnostics; always true without a thread.
+  bool FoldsIdle() const;
 
  private:
   struct DbCloser {
@@ -102,6 +120,8 @@ class SqliteKeyValueStore final : public IKeyValueStore {
     std::string reason;
   };
 
+  class FoldThread;
+
   SqliteKeyValueStore(std::filesystem::path file, Log& log, const Options& options);
 
   std::optional<Failure> Connect();
@@ -112,7 +132,10 @@ class SqliteKeyValueStore final : public IKeyValueStore {
   std::optional<Failure> Configure();
   std::optional<Failure> Prepare();
   std::optional<Failure> Load();
+  /// Starts the fold thread; without it (logged) a write past the fold point folds inline.
+  void StartFoldThread();
   Failure FailureFor(int code, const std::string& during) const;
+  void ReportFoldFailure();
 
   /// Steps a bound write statement (of `key`, or of every key when null) and resets it; logs
   /// and returns false when it failed.
@@ -130,6 +153,8 @@ class SqliteKeyValueStore final : public IKeyValueStore {
   bool walMode_ = false;
   bool needsTable_ = false;
   std::unordered_map<std::string, Value> values_;
+  // Declared after the connection so that the thread is stopped and joined before it closes.
+  std::unique_ptr<FoldThread> folds_;
 };
 
 }  // namespace tiedown

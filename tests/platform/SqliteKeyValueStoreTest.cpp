@@ -5,8 +5,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <chrono>
+#include <climits>
 #include <functional>
 #include <limits>
+#include <thread>
 
 #include "TempDir.h"
 #include "platform/CapturingLogSink.h"
@@ -37,6 +41,20 @@ std::uintmax_t SizeOrZero(const std::filesystem::path& file) {
   std::error_code ec;
   const auto size = std::filesystem::file_size(file, ec);
   return ec ? 0 : size;
+}
+
+// Size of a log file of `frames` one-page frames: a 32-byte header, then 24 bytes and a page each.
+constexpr std::uintmax_t LogBytes(int frames) { return 32u + static_cast<std::uintmax_t>(frames) * (24u + 4096u); }
+
+/// Polls until `done` holds; false after a deadline far beyond any fold, so a slow machine
+/// only makes the test slower.
+bool WaitUntil(const std::function<bool()>& done) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  return true;
 }
 
 class SqliteStoreTest : public ::testing::Test {
@@ -164,17 +182,25 @@ TEST_F(SqliteStoreTest, CheckpointEmptiesTheLogAndKeepsTheValues) {
   EXPECT_TRUE(sink.Lines().empty());
 }
 
-TEST_F(SqliteStoreTest, LogStopsGrowingAtItsBoundWithoutCheckpoints) {
-  constexpr int kBound = 8;
-  auto store = OpenFile({.walPageBound = kBound});
-  for (int i = 0; i < 200; ++i) store->SetInt("Key" + std::to_string(i % 5), i);
-  // Header plus the bound and a couple of frames (a frame is a 4 KiB page and its header).
-  // Without the bound the log would hold about 200 frames.
-  EXPECT_LE(SizeOrZero(wal), 32u + (kBound + 2) * (4096u + 24u));
-  EXPECT_EQ(store->GetInt("Key4"), 199);
+// Bursts of writes spaced as a game's are, so that each fold ends before the next write: that
+// write starts the log over, and the file stays near the fold point however many writes come.
+TEST_F(SqliteStoreTest, BackgroundFoldsKeepTheLogNearTheFoldPoint) {
+  constexpr int kFoldAfter = 8;
+  constexpr int kBurst = kFoldAfter + 4;
+  constexpr int kBursts = 30;
+  auto store = OpenFile({.foldAfterPages = kFoldAfter});
+  for (int burst = 0; burst < kBursts; ++burst) {
+    for (int i = 0; i < kBurst; ++i) store->SetInt("Key" + std::to_string(i % 5), burst * kBurst + i);
+    ASSERT_TRUE(WaitUntil([&] { return store->FoldsIdle(); })) << "burst " << burst;
+  }
+  // A burst's frames on top of what the last one left below the fold point, unasked for; without
+  // folds, all 360.
+  EXPECT_LE(SizeOrZero(wal), LogBytes(kFoldAfter - 1 + kBurst));
   EXPECT_TRUE(sink.Lines().empty());
+  store.reset();
+  store = OpenFile();
+  EXPECT_EQ(store->GetInt("Key4"), kBursts * kBurst - 3);
 }
-
 // Another connection holds the write lock, so SQLite refuses each write for real.
 TEST_F(SqliteStoreTest, RefusedWriteIsLoggedAndChangesNeitherMemoryNorFile) {
   auto store = OpenFile({.busyTimeoutMs = 0});
@@ -248,6 +274,162 @@ TEST_F(SqliteStoreTest, HandEditedValuesOfOtherKindsAreKeptButReadAsNeither) {
   }
   store->SetInt("Level", 4);
   EXPECT_EQ(store->GetInt("Level"), 4);
+}
+
+/// The system's default VFS with faults made on demand, registered as the default while it
+/// lives. Syncs on any thread but the one that made it (so the fold thread's, never the test's
+/// own writes) can fail, or the next one can stall a while; opens of main files can fail once
+/// some have been made.
+class FaultyVfs {
+ public:
+  FaultyVfs() : real_(sqlite3_vfs_find(nullptr)), maker_(std::this_thread::get_id()) {
+    vfs_ = *real_;
+    vfs_.zName = "tiedown-test-faulty";
+    vfs_.szOsFile = static_cast<int>(sizeof(File)) + real_->szOsFile;
+    vfs_.pAppData = this;
+    vfs_.xOpen = &Open;
+    EXPECT_EQ(sqlite3_vfs_register(&vfs_, 1), SQLITE_OK);
+  }
+  ~FaultyVfs() { sqlite3_vfs_unregister(&vfs_); }
+  FaultyVfs(const FaultyVfs&) = delete;
+  FaultyVfs& operator=(const FaultyVfs&) = delete;
+
+  std::atomic<bool> failSyncsElsewhere = false;
+  std::atomic<bool> stallNextSyncElsewhere = false;
+  /// Set when a sync has begun to stall.
+  std::atomic<bool> stalled = false;
+  std::atomic<int> mainOpensLeft = INT_MAX;
+
+ private:
+  sqlite3_vfs* real_;
+  sqlite3_vfs vfs_{};
+  std::thread::id maker_;
+
+  // Ours first (SQLite calls through its methods), the real file right behind it.
+  struct File {
+    sqlite3_file base;
+    FaultyVfs* owner;
+    sqlite3_file* real;
+  };
+  static sqlite3_file* Real(sqlite3_file* f) { return reinterpret_cast<File*>(f)->real; }
+
+  static int Open(sqlite3_vfs* vfs, const char* name, sqlite3_file* f, int flags, int* outFlags) {
+    auto& self = *static_cast<FaultyVfs*>(vfs->pAppData);
+    auto* file = reinterpret_cast<File*>(f);
+    file->base.pMethods = nullptr;  // SQLite closes only what opened
+    if ((flags & SQLITE_OPEN_MAIN_DB) && self.mainOpensLeft.fetch_sub(1) <= 0) return SQLITE_CANTOPEN;
+    file->owner = &self;
+    file->real = reinterpret_cast<sqlite3_file*>(reinterpret_cast<char*>(f) + sizeof(File));
+    const int rc = self.real_->xOpen(self.real_, name, file->real, flags, outFlags);
+    if (rc == SQLITE_OK) file->base.pMethods = &kMethods;
+    return rc;
+  }
+
+  static constexpr sqlite3_io_methods kMethods = {
+      3,
+      [](sqlite3_file* f) { return Real(f)->pMethods->xClose(Real(f)); },
+      [](sqlite3_file* f, void* p, int n, sqlite3_int64 at) { return Real(f)->pMethods->xRead(Real(f), p, n, at); },
+      [](sqlite3_file* f, const void* p, int n, sqlite3_int64 at) {
+        return Real(f)->pMethods->xWrite(Real(f), p, n, at);
+      },
+      [](sqlite3_file* f, sqlite3_int64 size) { return Real(f)->pMethods->xTruncate(Real(f), size); },
+      [](sqlite3_file* f, int flags) {
+        FaultyVfs& self = *reinterpret_cast<File*>(f)->owner;
+        if (std::this_thread::get_id() != self.maker_) {
+          if (self.failSyncsElsewhere) return SQLITE_IOERR_FSYNC;
+          if (self.stallNextSyncElsewhere.exchange(false)) {
+            self.stalled = true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+          }
+        }
+        return Real(f)->pMethods->xSync(Real(f), flags);
+      },
+      [](sqlite3_file* f, sqlite3_int64* size) { return Real(f)->pMethods->xFileSize(Real(f), size); },
+      [](sqlite3_file* f, int level) { return Real(f)->pMethods->xLock(Real(f), level); },
+      [](sqlite3_file* f, int level) { return Real(f)->pMethods->xUnlock(Real(f), level); },
+      [](sqlite3_file* f, int* out) { return Real(f)->pMethods->xCheckReservedLock(Real(f), out); },
+      [](sqlite3_file* f, int op, void* arg) { return Real(f)->pMethods->xFileControl(Real(f), op, arg); },
+      [](sqlite3_file* f) { return Real(f)->pMethods->xSectorSize(Real(f)); },
+      [](sqlite3_file* f) { return Real(f)->pMethods->xDeviceCharacteristics(Real(f)); },
+      [](sqlite3_file* f, int page, int size, int extend, void volatile** out) {
+        return Real(f)->pMethods->xShmMap(Real(f), page, size, extend, out);
+      },
+      [](sqlite3_file* f, int at, int n, int flags) { return Real(f)->pMethods->xShmLock(Real(f), at, n, flags); },
+      [](sqlite3_file* f) { Real(f)->pMethods->xShmBarrier(Real(f)); },
+      [](sqlite3_file* f, int deleteIt) { return Real(f)->pMethods->xShmUnmap(Real(f), deleteIt); },
+      [](sqlite3_file* f, sqlite3_int64 at, int n, void** out) {
+        return Real(f)->pMethods->xFetch(Real(f), at, n, out);
+      },
+      [](sqlite3_file* f, sqlite3_int64 at, void* p) { return Real(f)->pMethods->xUnfetch(Real(f), at, p); },
+  };
+};
+
+class SqliteStoreFaultTest : public SqliteStoreTest {
+ protected:
+  FaultyVfs vfs;
+};
+
+// The game's log is not safe to write from the fold thread, so its failure waits for the next
+// call on the game's thread; the writes stay in the log meanwhile.
+TEST_F(SqliteStoreFaultTest, FailedBackgroundFoldIsReportedOnceByTheNextWriteAndLosesNothing) {
+  // Every write past one page asks for a fold; the first write's fails, and nothing is said
+  // until the next call.
+  auto store = OpenFile({.foldAfterPages = 1});
+  vfs.failSyncsElsewhere = true;
+  store->SetInt("Coins", 0);
+  ASSERT_TRUE(WaitUntil([&] { return store->FoldsIdle(); }));
+  EXPECT_TRUE(sink.Lines().empty());
+
+  store->SetInt("Coins", 10);
+  ASSERT_EQ(sink.Lines().size(), 1u);
+  EXPECT_EQ(sink.Count(LogLevel::Warning, file.string()), 1);
+  EXPECT_TRUE(sink.Contains(LogLevel::Warning, "fold"));
+  EXPECT_TRUE(sink.Contains(LogLevel::Warning, "I/O error"));
+
+  // Still failing: the same run of failures, not told again.
+  for (int i = 11; i < 20; ++i) store->SetInt("Coins", i);
+  ASSERT_TRUE(WaitUntil([&] { return store->FoldsIdle(); }));
+  store->SetInt("Level", 2);
+  EXPECT_EQ(sink.Lines().size(), 1u);
+
+  vfs.failSyncsElsewhere = false;
+  store->Checkpoint();
+  EXPECT_EQ(SizeOrZero(wal), 0u);
+  EXPECT_EQ(sink.Lines().size(), 1u);
+  store.reset();
+  store = OpenFile();
+  EXPECT_EQ(store->GetInt("Coins"), 19);
+  EXPECT_EQ(store->GetInt("Level"), 2);
+}
+
+// The thread holds SQLite's checkpoint lock through its fold; a full fold starting then must
+// wait for it, not fail as busy and leave the log in place.
+TEST_F(SqliteStoreFaultTest, CheckpointWaitsForABackgroundFoldUnderWay) {
+  auto store = OpenFile({.foldAfterPages = 1});
+  vfs.stallNextSyncElsewhere = true;
+  store->SetInt("Coins", 1);
+  ASSERT_TRUE(WaitUntil([&] { return vfs.stalled.load(); }));
+  store->Checkpoint();
+  EXPECT_EQ(SizeOrZero(wal), 0u);
+  EXPECT_TRUE(sink.Lines().empty());
+}
+
+// The fold thread needs a connection of its own. Without one the store still opens, says so,
+// and each write past the fold point folds the log itself.
+TEST_F(SqliteStoreFaultTest, WithoutTheFoldThreadWritesFoldTheLogThemselves) {
+  constexpr int kFoldAfter = 8;
+  vfs.mainOpensLeft = 1;
+  auto store = OpenFile({.foldAfterPages = kFoldAfter});
+  ASSERT_EQ(sink.Lines().size(), 1u);
+  EXPECT_EQ(sink.Count(LogLevel::Warning, file.string()), 1);
+  EXPECT_TRUE(sink.Contains(LogLevel::Warning, "background"));
+  EXPECT_TRUE(store->FoldsIdle());
+
+  for (int i = 0; i < 200; ++i) store->SetInt("Key" + std::to_string(i % 5), i);
+  // No thread to wait for: the bound holds at once. Without folds the log would hold 200 frames.
+  EXPECT_LE(SizeOrZero(wal), LogBytes(kFoldAfter + 2));
+  EXPECT_EQ(store->GetInt("Key4"), 199);
+  EXPECT_EQ(sink.Lines().size(), 1u);
 }
 
 }  // namespace
