@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
+#include <iterator>
 #include <limits>
 #include <mutex>
 #include <system_error>
@@ -155,7 +157,7 @@ std::optional<SqliteKeyValueStore::Failure> SqliteKeyValueStore::Connect() {
   const int rc = sqlite3_open_v2(file_.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
   db_.reset(raw);  // set even on failure: the handle must be closed either way
   if (rc != SQLITE_OK) return FailureFor(rc, "opening");
-  sqlite3_busy_timeout(db_.get(), options_.busyTimeoutMs);
+  sqlite3_busy_handler(db_.get(), &SqliteKeyValueStore::OnBusy, this);
   // A file found bad is set aside as it was found: the checks only read, and closing after
   // a failure must not fold its log into it either.
   sqlite3_db_config(db_.get(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
@@ -384,6 +386,26 @@ bool SqliteKeyValueStore::RunWrite(sqlite3_stmt* statement, const std::string* k
   const std::string what = key ? "store \"" + *key + "\"" : std::string("delete the saved data");
   log_.Error(file_.string() + ": could not " + what + " (" + sqlite3_errmsg(db_.get()) + "); nothing was changed.");
   return false;
+}
+
+int SqliteKeyValueStore::OnBusy(void* self, int attempt) {
+  // SQLite's own timeout sleeps a whole millisecond at the first refusal. The fold thread
+  // holds the write lock for microseconds at times (when it reads the log's index while a
+  // commit rewrites it, it rereads under that lock), so the first waits here are short ones.
+  static constexpr int kFirstWaitsUs[] = {0, 10, 20, 50, 100, 200, 500};
+  constexpr int kFirst = static_cast<int>(std::size(kFirstWaitsUs));
+  constexpr int kLaterWaitUs = 1000;
+  const long timeoutUs = 1000L * static_cast<const SqliteKeyValueStore*>(self)->options_.busyTimeoutMs;
+  long waitedUs = 0;
+  for (int i = 0; i < std::min(attempt, kFirst); ++i) waitedUs += kFirstWaitsUs[i];
+  if (attempt > kFirst) waitedUs += static_cast<long>(attempt - kFirst) * kLaterWaitUs;
+  const int waitUs = attempt < kFirst ? kFirstWaitsUs[attempt] : kLaterWaitUs;
+  if (timeoutUs <= 0 || waitedUs + waitUs > timeoutUs) return 0;
+  if (waitUs == 0)
+    std::this_thread::yield();
+  else
+    std::this_thread::sleep_for(std::chrono::microseconds(waitUs));
+  return 1;
 }
 
 int SqliteKeyValueStore::OnWalCommit(void* self, sqlite3* db, const char* dbName, int framesInLog) {

@@ -31,7 +31,8 @@ namespace tiedown {
 /// Threading: every call comes from one thread (the frame thread); the store is not safe to
 /// share. A store on a file also runs one thread of its own, with its own connection, that
 /// folds the log into the main file once the log passes `foldAfterPages`. A write never waits
-/// for a fold: it only wakes the thread. `Checkpoint` may wait for a fold under way.
+/// for a fold: it only wakes the thread (at most it retries for microseconds while that thread
+/// rereads the log's index under the write lock). `Checkpoint` may wait for a fold under way.
 /// The thread's failures are logged on the calling thread, as one warning at the next write or
 /// `Checkpoint` per run of failures; a failed fold loses nothing, the writes stay in the log.
 /// The thread is stopped and joined before the store closes its connection. A store in memory
@@ -48,7 +49,8 @@ class SqliteKeyValueStore final : public IKeyValueStore {
   /// Writes back to back outrun the folds and grow the file until they stop; the full fold
   /// truncates it.
   static constexpr int kDefaultFoldAfterPages = 1024;
-  /// How long a write waits for a lock held by another connection (a tool reading the file).
+  /// How long a write waits, at most, for a lock held by another connection (a tool reading
+  /// the file, or the fold thread for a moment).
   static constexpr int kDefaultBusyTimeoutMs = 100;
 
   struct Options {
@@ -141,6 +143,7 @@ class SqliteKeyValueStore final : public IKeyValueStore {
   /// and returns false when it failed.
   bool RunWrite(sqlite3_stmt* statement, const std::string* key);
   static int OnWalCommit(void* self, sqlite3* db, const char* dbName, int framesInLog);
+  static int OnBusy(void* self, int attempt);
 
   // Declared first so that it is closed after the statements are finalized.
   Db db_;
