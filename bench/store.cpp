@@ -1,5 +1,6 @@
-// The player store beside its floor: a read against a plain hash-map lookup (goal: within 2x),
-// and the worst single write over a session's worth of writes (goal: none over 1 ms).
+// The player store beside its floors: a read against a plain hash-map lookup (goal: within
+// 2x), and the worst single write of 10,000 (goal: none over 1 ms) against the worst map
+// assignment timed the same way, which is what the machine adds to any one timed call.
 
 #include <benchmark/benchmark.h>
 
@@ -11,6 +12,7 @@
 #include <map>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <unordered_map>
 #include <vector>
 
@@ -49,8 +51,9 @@ class TempFolder {
   std::filesystem::path path_;
 };
 
-std::unique_ptr<SqliteKeyValueStore> OpenStore(const TempFolder& folder, tiedown::Log& log) {
-  auto opened = SqliteKeyValueStore::Open(folder.Path() / "prefs.sqlite3", log);
+std::unique_ptr<SqliteKeyValueStore> OpenStore(const TempFolder& folder, tiedown::Log& log,
+                                               const SqliteKeyValueStore::Options& options = {}) {
+  auto opened = SqliteKeyValueStore::Open(folder.Path() / "prefs.sqlite3", log, options);
   if (!opened.store) throw std::runtime_error("store did not open: " + opened.reason);
   return std::move(opened.store);
 }
@@ -93,46 +96,76 @@ std::uintmax_t SizeOrZero(const std::filesystem::path& file) {
   return ec ? 0 : size;
 }
 
-// Each write timed on its own: a frame cares about the worst one, not the average. Enough
-// writes to carry the log well past the point where it is folded, more than once.
-void BM_WorstWrite(benchmark::State& state) {
-  constexpr int kWrites = 10000;
+// The figures of one session's writes, each timed on its own: a frame cares about the worst
+// one, not the average.
+void ReportWrites(benchmark::State& state, std::vector<double>& micros) {
+  double sum = 0;
+  for (double m : micros) sum += m;
+  std::sort(micros.begin(), micros.end());
+  state.counters["max_us"] = micros.back();
+  state.counters["mean_us"] = sum / static_cast<double>(micros.size());
+  state.counters["p99_us"] = micros[micros.size() * 99 / 100];
+  state.counters["p999_us"] = micros[micros.size() * 999 / 1000];
+  state.counters["over_1ms"] =
+      static_cast<double>(micros.end() - std::upper_bound(micros.begin(), micros.end(), 1000.0));
+}
+
+constexpr int kWrites = 10000;
+
+// The floor for the worst write: the same loop and clock around a map assignment, so its worst
+// is what this machine's scheduler and clock add to any single timed call.
+void BM_WorstMapWrite(benchmark::State& state) {
   for (auto _ : state) {
-    state.PauseTiming();
-    TempFolder folder;
-    tiedown::Log log;
-    auto store = OpenStore(folder, log);
+    std::unordered_map<std::string, int> map;
     std::vector<double> micros;
     micros.reserve(kWrites);
-    state.ResumeTiming();
     for (int n = 0; n < kWrites; ++n) {
+      const auto start = std::chrono::steady_clock::now();
+      map[Keys()[static_cast<std::size_t>(n) % Keys().size()]] = n;
+      benchmark::DoNotOptimize(map);
+      micros.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
+    }
+    ReportWrites(state, micros);
+  }
+}
+BENCHMARK(BM_WorstMapWrite)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// Enough writes to pass the fold point many times. Arguments: the fold point, and whether
+// each write waits (untimed) for the fold thread to be idle first. Waiting is how a game
+// writes, a few values now and then, so every fold ends before the next write and that
+// write starts the log over (which syncs the log's header on the writing thread). Back to
+// back is a burst no game makes, and the hardest case for the fold thread: writes land during
+// every fold, so the log never starts over until the burst ends.
+void BM_WorstWrite(benchmark::State& state) {
+  const bool paced = state.range(1) != 0;
+  for (auto _ : state) {
+    TempFolder folder;
+    tiedown::Log log;
+    auto store = OpenStore(folder, log, {.foldAfterPages = static_cast<int>(state.range(0))});
+    std::vector<double> micros;
+    micros.reserve(kWrites);
+    for (int n = 0; n < kWrites; ++n) {
+      while (paced && !store->FoldsIdle()) std::this_thread::sleep_for(std::chrono::microseconds(50));
       const auto start = std::chrono::steady_clock::now();
       store->SetInt(Keys()[static_cast<std::size_t>(n) % Keys().size()], n);
       micros.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
     }
-    state.PauseTiming();
+    // The file keeps its largest size until the full fold truncates it.
     const std::uintmax_t walPeak = SizeOrZero(folder.Path() / "prefs.sqlite3-wal");
-    state.ResumeTiming();
     const auto start = std::chrono::steady_clock::now();
     store->Checkpoint();
-    const double checkpoint = std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count();
-    state.PauseTiming();
-
-    double sum = 0;
-    for (double m : micros) sum += m;
-    std::sort(micros.begin(), micros.end());
-    state.counters["max_us"] = micros.back();
-    state.counters["mean_us"] = sum / kWrites;
-    state.counters["p99_us"] = micros[micros.size() * 99 / 100];
-    state.counters["over_1ms"] =
-        static_cast<double>(micros.end() - std::upper_bound(micros.begin(), micros.end(), 1000.0));
+    const double checkpoint =
+        std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count();
+    ReportWrites(state, micros);
     state.counters["checkpoint_us"] = checkpoint;
-    // How far the log grew: the file keeps its largest size until the full fold truncates it.
     state.counters["wal_peak_KiB"] = static_cast<double>(walPeak) / 1024.0;
-    state.ResumeTiming();
   }
 }
-BENCHMARK(BM_WorstWrite)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WorstWrite)
+    ->ArgsProduct({{256, SqliteKeyValueStore::kDefaultFoldAfterPages, 4096}, {0, 1}})
+    ->ArgNames({"fold_after", "paced"})
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 
 // The console output, then the figures the goals are stated in.
 class GoalReporter : public benchmark::ConsoleReporter {
@@ -142,25 +175,32 @@ class GoalReporter : public benchmark::ConsoleReporter {
     for (const Run& run : runs) {
       if (run.run_type != Run::RT_Iteration) continue;
       times_[run.benchmark_name()] = run.GetAdjustedRealTime();
-      if (auto it = run.counters.find("max_us"); it != run.counters.end()) worstWrite_ = it->second.value;
-      if (auto it = run.counters.find("mean_us"); it != run.counters.end()) meanWrite_ = it->second.value;
-      if (auto it = run.counters.find("p99_us"); it != run.counters.end()) p99Write_ = it->second.value;
+      auto counter = [&](const char* name) {
+        auto it = run.counters.find(name);
+        return it != run.counters.end() ? it->second.value : -1.0;
+      };
+      if (counter("max_us") >= 0)
+        writes_.push_back({run.benchmark_name(), counter("max_us"), counter("p99_us"), counter("mean_us")});
     }
   }
   void Summarise() const {
     if (times_.count("BM_StoreRead") && times_.count("BM_MapLookup"))
       std::printf("store read / map lookup: %.2fx (goal: at most 2x)\n",
                   times_.at("BM_StoreRead") / times_.at("BM_MapLookup"));
-    if (worstWrite_ >= 0)
-      std::printf("writes: worst %.0f us, p99 %.1f us, mean %.1f us (goal: none over 1000 us)\n", worstWrite_,
-                  p99Write_, meanWrite_);
+    for (const Writes& w : writes_)
+      std::printf("%s: worst %.0f us, p99 %.1f us, mean %.1f us%s\n", w.name.c_str(), w.worst, w.p99, w.mean,
+                  w.name.starts_with("BM_WorstWrite") ? " (goal: none over 1000 us)" : "");
   }
 
  private:
+  struct Writes {
+    std::string name;
+    double worst;
+    double p99;
+    double mean;
+  };
   std::map<std::string, double> times_;
-  double worstWrite_ = -1;
-  double meanWrite_ = -1;
-  double p99Write_ = -1;
+  std::vector<Writes> writes_;
 };
 
 }  // namespace
