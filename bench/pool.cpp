@@ -61,7 +61,7 @@ void BM_PoolSpawnDespawn(benchmark::State& state) {
   PoolManager& pool = *PoolManager::Instance();
   pool.Despawn(*pool.Spawn(game.effect));  // the unit and its one instance exist from here on
   for (auto _ : state) {
-    Ref<GameObject> instance = pool.Spawn(game.effect, Vec3{1, 2, 3});
+    Ref<SceneObject> instance = pool.Spawn(game.effect, Vec3{1, 2, 3});
     pool.Despawn(*instance);
   }
 }
@@ -69,7 +69,7 @@ void BM_PoolSpawnDespawn(benchmark::State& state) {
 void BM_InstantiateDestroy(benchmark::State& state) {
   Game game(state.range(0));
   for (auto _ : state) {
-    Ref<GameObject> instance = Instantiate(*game.scene, *game.effect);
+    Ref<SceneObject> instance = Instantiate(*game.scene, *game.effect);
     instance->GetTransform().SetPosition({1, 2, 3});
     game.scene->Destroy(*instance);
     game.scene->ProcessDestructions();  // where the frame loop carries destruction out

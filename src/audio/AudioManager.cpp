@@ -6,7 +6,7 @@
 #include "core/EventManager.h"
 #include "data/DataManager.h"
 #include "motion/PoolManager.h"
-#include "platform/GameObject.h"
+#include "platform/SceneObject.h"
 #include "platform/Scene.h"
 
 namespace tiedown {
@@ -38,9 +38,9 @@ void AudioManager::OnCreate() {
 }
 
 AudioSource& AudioManager::MakeOwnSource(const AudioFile& file) {
-  AudioSource& source = GetGameObject().AddComponent<AudioSource>();
+  AudioSource& source = GetSceneObject().AddComponent<AudioSource>();
   source.clip = file.audioClip;
-  source.outputAudioMixerGroup = file.audioMixerGroup ? file.audioMixerGroup : mixerGroupSound;
+  source.outputGroup = file.audioMixerGroup ? file.audioMixerGroup : mixerGroupSound;
   source.volume = file.volume;
   source.pitch = file.pitch;
   source.loop = file.isLooping;
@@ -60,7 +60,7 @@ void AudioManager::OnDestruction() {
   UnsubscribeFromBus(*this);
 }
 
-void AudioManager::SetVolume(const char* parameter, bool on) { mixer->SetFloat(parameter, on ? kFullVolume : kSilence); }
+void AudioManager::SetVolume(const char* parameter, bool on) { mixer->SetParameter(parameter, on ? kFullVolume : kSilence); }
 
 void AudioManager::Reaction(Message message, const MessageParameters& parameters) {
   switch (message) {
@@ -85,9 +85,9 @@ void AudioManager::Reaction(Message message, const MessageParameters& parameters
 
 void AudioManager::StartMusic() {
   if (musicClips.empty()) return;
-  AudioSource& source = GetGameObject().AddComponent<AudioSource>();
+  AudioSource& source = GetSceneObject().AddComponent<AudioSource>();
   source.clip = musicClips.front();
-  source.outputAudioMixerGroup = mixerGroupMusic;
+  source.outputGroup = mixerGroupMusic;
   source.volume = musicVolume;
   source.loop = false;
   source.playOnCreate = false;
@@ -126,7 +126,7 @@ void AudioManager::Play(AudioFile& file, const AudioClipRef& clip, float pitch) 
     file.source->Play();
     return;
   }
-  Ref<GameObject> shot = PoolManager::Instance()->Spawn(audioOneShotTemplate, LengthOf(clip));
+  Ref<SceneObject> shot = PoolManager::Instance()->Spawn(audioOneShotTemplate, LengthOf(clip));
   AudioSource& source = *shot->GetComponent<AudioSource>();
   source.SetOutput(mixerGroupSound);
   source.SetVolume(file.volume);

@@ -4,9 +4,9 @@
 
 namespace tiedown {
 
-Ref<GameObject> ISubscriber::SubscriberObject() const {
+Ref<SceneObject> ISubscriber::SubscriberObject() const {
   const auto* component = dynamic_cast<const Component*>(this);
-  return component ? component->GameObjectRef() : Ref<GameObject>();
+  return component ? component->SceneObjectRef() : Ref<SceneObject>();
 }
 
 Ref<Transform> ISubscriber::SubscriberTransform() const {

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/ManagedBehaviour.h"
-#include "platform/GameObject.h"
+#include "platform/SceneObject.h"
 #include "platform/Scene.h"
 
 namespace tiedown {
@@ -21,11 +21,11 @@ class SingletonBehaviour : public ManagedBehaviour {
   void OnCreate() override {
     ManagedBehaviour::OnCreate();
     if (instance_ && instance_.TryGet() != static_cast<T*>(this)) {
-      GetScene().Destroy(GetGameObject());
+      GetScene().Destroy(GetSceneObject());
       return;
     }
     instance_ = RefTo(static_cast<T&>(*this));
-    GetGameObject().SetPersistent(true);
+    GetSceneObject().SetPersistent(true);
   }
   // Neither clears the instance: a manager stays the instance until it is gone.
   void OnQuit() override { ManagedBehaviour::OnQuit(); }

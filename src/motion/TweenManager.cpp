@@ -5,8 +5,8 @@
 #include <memory>
 #include <utility>
 
-#include "platform/AnimationCurve.h"
-#include "platform/RectTransform.h"
+#include "platform/Curve.h"
+#include "platform/UIRect.h"
 #include "platform/Scene.h"
 #include "platform/StepGuard.h"
 #include "platform/Wait.h"
@@ -76,7 +76,7 @@ class TweenProgress {
 
 struct AnchoredProperty {
   using Value = Vec2;
-  Ref<RectTransform> t;
+  Ref<UIRect> t;
   bool Alive() const { return static_cast<bool>(t); }
   void Write(Vec2 v) const { t->SetAnchoredPosition(v); }
 };
@@ -89,7 +89,7 @@ class FromStartTween {
  public:
   using Value = typename Property::Value;
 
-  FromStartTween(Property property, Value start, Value target, float time, const AnimationCurve* curve,
+  FromStartTween(Property property, Value start, Value target, float time, const Curve* curve,
                  TweenClock clock, Action onEnd)
       : property_(std::move(property)),
         clock_(clock),
@@ -97,7 +97,7 @@ class FromStartTween {
         start_(start),
         target_(target),
         direction_(target - start),
-        curve_(curve ? std::make_shared<const AnimationCurve>(*curve) : nullptr),
+        curve_(curve ? std::make_shared<const Curve>(*curve) : nullptr),
         onEnd_(std::move(onEnd)) {}
 
   Wait operator()() {
@@ -121,7 +121,7 @@ class FromStartTween {
   TweenProgress progress_;
   Value start_, target_, direction_;
   // Shared, not copied: a routine step must be copyable, and the curve never changes.
-  std::shared_ptr<const AnimationCurve> curve_;
+  std::shared_ptr<const Curve> curve_;
   Action onEnd_;
 };
 
@@ -196,7 +196,7 @@ RoutineHandle TweenManager::Launch(VectorTween tween) {
       tween.hot, tween.rest, tween.hot.unscaled ? time.UnscaledDeltaTime() : time.DeltaTime());
   if (outcome == VectorTween::Outcome::Finished) RunEndCallback(tween.rest.onEnd);
   // A routine started on an inactive host is dropped before its next step; so is this.
-  if (outcome != VectorTween::Outcome::Running || !GetGameObject().ActiveInHierarchy()) return pass_;
+  if (outcome != VectorTween::Outcome::Running || !GetSceneObject().IsActiveInTree()) return pass_;
   tween.rest.startFrame = time.FrameCount();
   tween.rest.sequence = nextSequence_++;
   (inPass_ ? vectorsStartedInPass_ : vectors_).Push(std::move(tween));
@@ -207,7 +207,7 @@ RoutineHandle TweenManager::Launch(RoutineStep step) {
   Scene& scene = GetScene();
   Wait next = Wait::Done();
   GuardedStep(scene.GetLog(), *this, kLabel, [&] { next = step(); });
-  if (next.kind == Wait::Kind::Done || !GetGameObject().ActiveInHierarchy()) return pass_;
+  if (next.kind == Wait::Kind::Done || !GetSceneObject().IsActiveInTree()) return pass_;
   (inPass_ ? closuresStartedInPass_ : closures_)
       .push_back({std::move(step), scene.GetTime().FrameCount(), nextSequence_++});
   return EnsurePass();
@@ -341,7 +341,7 @@ Wait TweenManager::StepAll() {
 void TweenManager::HandleDisable() {
   // Disabling the component alone leaves routines running; leaving the active hierarchy
   // drops them, the pass with them.
-  if (GetGameObject().ActiveInHierarchy()) return;
+  if (GetSceneObject().IsActiveInTree()) return;
   pass_ = {};
   vectorsStartedInPass_.Clear();
   closuresStartedInPass_.clear();
@@ -355,7 +355,7 @@ void TweenManager::HandleDisable() {
 }
 
 RoutineHandle TweenManager::Tween(Transform& t, TweenType tweenType, Vec3 start, Vec3 target, float time,
-                                  const AnimationCurve* curve, bool unscaledDeltaTime, float delay,
+                                  const Curve* curve, bool unscaledDeltaTime, float delay,
                                   Action onEndCallback) {
   TransformAssign(t, tweenType, start);
   return Launch(
@@ -369,40 +369,40 @@ RoutineHandle TweenManager::Tween(Transform& t, TweenType tweenType, Transform& 
 }
 
 RoutineHandle TweenManager::TweenPositionGlobal(Transform& t, Vec3 start, Vec3 target, float time,
-                                                const AnimationCurve* curve, bool unscaledDeltaTime, float delay,
+                                                const Curve* curve, bool unscaledDeltaTime, float delay,
                                                 Action onEndCallback) {
   return Tween(t, TweenType::PositionGlobal, start, target, time, curve, unscaledDeltaTime, delay,
                std::move(onEndCallback));
 }
 
 RoutineHandle TweenManager::TweenPositionLocal(Transform& t, Vec3 start, Vec3 target, float time,
-                                               const AnimationCurve* curve, bool unscaledDeltaTime, float delay,
+                                               const Curve* curve, bool unscaledDeltaTime, float delay,
                                                Action onEndCallback) {
   return Tween(t, TweenType::PositionLocal, start, target, time, curve, unscaledDeltaTime, delay,
                std::move(onEndCallback));
 }
 
 RoutineHandle TweenManager::TweenRotationEuler(Transform& t, Vec3 start, Vec3 target, float time,
-                                               const AnimationCurve* curve, bool unscaledDeltaTime, float delay,
+                                               const Curve* curve, bool unscaledDeltaTime, float delay,
                                                Action onEndCallback) {
   return Tween(t, TweenType::RotationEuler, start, target, time, curve, unscaledDeltaTime, delay,
                std::move(onEndCallback));
 }
 
 RoutineHandle TweenManager::TweenRotationEulerLocal(Transform& t, Vec3 start, Vec3 target, float time,
-                                                    const AnimationCurve* curve, bool unscaledDeltaTime, float delay,
+                                                    const Curve* curve, bool unscaledDeltaTime, float delay,
                                                     Action onEndCallback) {
   return Tween(t, TweenType::RotationEulerLocal, start, target, time, curve, unscaledDeltaTime, delay,
                std::move(onEndCallback));
 }
 
-RoutineHandle TweenManager::TweenScale(Transform& t, Vec3 start, Vec3 target, float time, const AnimationCurve* curve,
+RoutineHandle TweenManager::TweenScale(Transform& t, Vec3 start, Vec3 target, float time, const Curve* curve,
                                        bool unscaledDeltaTime, float delay, Action onEndCallback) {
   return Tween(t, TweenType::Scale, start, target, time, curve, unscaledDeltaTime, delay, std::move(onEndCallback));
 }
 
-RoutineHandle TweenManager::TweenAnchoredPosition(RectTransform& t, Vec2 start, Vec2 target, float time,
-                                                  const AnimationCurve* curve, bool unscaledDeltaTime, float delay,
+RoutineHandle TweenManager::TweenAnchoredPosition(UIRect& t, Vec2 start, Vec2 target, float time,
+                                                  const Curve* curve, bool unscaledDeltaTime, float delay,
                                                   Action onEndCallback) {
   t.SetAnchoredPosition(start);
   TweenClock clock(GetScene().GetTime(), unscaledDeltaTime, delay);

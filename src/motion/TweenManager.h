@@ -15,8 +15,8 @@
 
 namespace tiedown {
 
-class AnimationCurve;
-class RectTransform;
+class Curve;
+class UIRect;
 class Transform;
 
 /// Animates one property of one transform from a start value to a target over `time`
@@ -45,32 +45,32 @@ class Transform;
 class TweenManager final : public SingletonBehaviour<TweenManager> {
  public:
   RoutineHandle TweenPositionGlobal(Transform& t, Vec3 start, Vec3 target, float time,
-                                    const AnimationCurve* curve = nullptr, bool unscaledDeltaTime = false,
+                                    const Curve* curve = nullptr, bool unscaledDeltaTime = false,
                                     float delay = 0, Action onEndCallback = {});
   RoutineHandle TweenPositionLocal(Transform& t, Vec3 start, Vec3 target, float time,
-                                   const AnimationCurve* curve = nullptr, bool unscaledDeltaTime = false,
+                                   const Curve* curve = nullptr, bool unscaledDeltaTime = false,
                                    float delay = 0, Action onEndCallback = {});
-  RoutineHandle TweenAnchoredPosition(RectTransform& t, Vec2 start, Vec2 target, float time,
-                                      const AnimationCurve* curve = nullptr, bool unscaledDeltaTime = false,
+  RoutineHandle TweenAnchoredPosition(UIRect& t, Vec2 start, Vec2 target, float time,
+                                      const Curve* curve = nullptr, bool unscaledDeltaTime = false,
                                       float delay = 0, Action onEndCallback = {});
   /// Euler angles in degrees, interpolated component by component with no wrap-around:
   /// 350 to 10 passes through 180.
   RoutineHandle TweenRotationEuler(Transform& t, Vec3 start, Vec3 target, float time,
-                                   const AnimationCurve* curve = nullptr, bool unscaledDeltaTime = false,
+                                   const Curve* curve = nullptr, bool unscaledDeltaTime = false,
                                    float delay = 0, Action onEndCallback = {});
   RoutineHandle TweenRotationEulerLocal(Transform& t, Vec3 start, Vec3 target, float time,
-                                        const AnimationCurve* curve = nullptr, bool unscaledDeltaTime = false,
+                                        const Curve* curve = nullptr, bool unscaledDeltaTime = false,
                                         float delay = 0, Action onEndCallback = {});
   /// Global rotation by normalised linear interpolation along the shorter arc; no curve.
   RoutineHandle TweenRotationQuaternion(Transform& t, Quat start, Quat target, float time,
                                         bool unscaledDeltaTime = false, float delay = 0, Action onEndCallback = {});
-  RoutineHandle TweenScale(Transform& t, Vec3 start, Vec3 target, float time, const AnimationCurve* curve = nullptr,
+  RoutineHandle TweenScale(Transform& t, Vec3 start, Vec3 target, float time, const Curve* curve = nullptr,
                            bool unscaledDeltaTime = false, float delay = 0, Action onEndCallback = {});
 
   /// Writes through `TransformAssign`: `PositionAnchored` and `RotationQuaternion` write
   /// nothing, yet the tween still waits out its delay and time and calls back.
   RoutineHandle Tween(Transform& t, TweenType tweenType, Vec3 start, Vec3 target, float time,
-                      const AnimationCurve* curve = nullptr, bool unscaledDeltaTime = false, float delay = 0,
+                      const Curve* curve = nullptr, bool unscaledDeltaTime = false, float delay = 0,
                       Action onEndCallback = {});
   /// Follows `target`: writes nothing at the call or during the delay, then moves from
   /// wherever the property is when the delay ends towards the target's current value, read

@@ -9,7 +9,7 @@
 
 #include "core/ManagedBehaviour.h"
 #include "motion/TweenType.h"
-#include "platform/AnimationCurve.h"
+#include "platform/Curve.h"
 #include "platform/Lifeline.h"
 #include "platform/Object.h"
 #include "platform/Transform.h"
@@ -62,11 +62,11 @@ struct VectorTween {
     // Set by the manager when the tween joins a lane.
     std::uint64_t startFrame = 0;
     std::uint64_t sequence = 0;
-    AnimationCurve curve;
+    Curve curve;
     Action onEnd;
   };
 
-  VectorTween(Transform& t, TweenType property, Vec3 from, Vec3 to, float time, const AnimationCurve* curve,
+  VectorTween(Transform& t, TweenType property, Vec3 from, Vec3 to, float time, const Curve* curve,
               bool unscaledTime, float delay, Action onEndCallback)
       : hot{&t,
             static_cast<const Object&>(t).GetLifeline(),
@@ -78,7 +78,7 @@ struct VectorTween {
             unscaledTime,
             curve != nullptr,
             false},
-        rest{delay > 0 ? delay : 0, time > 0 ? time : 0, to, 0, 0, curve ? *curve : AnimationCurve(),
+        rest{delay > 0 ? delay : 0, time > 0 ? time : 0, to, 0, 0, curve ? *curve : Curve(),
              std::move(onEndCallback)} {}
 
   // `frameTime` is this step's scaled or unscaled frame time, as `hot.unscaled` asks.

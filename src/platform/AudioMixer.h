@@ -14,9 +14,9 @@ class AudioMixer : public Component {
  public:
   /// Sets the exposed volume, in decibels, and applies it at once. Returns false, changing
   /// nothing, when no group exposes `name`.
-  bool SetFloat(const std::string& name, float decibels);
+  bool SetParameter(const std::string& name, float decibels);
   /// The exposed volume in decibels, or nothing when no group exposes `name`.
-  std::optional<float> GetFloat(const std::string& name) const;
+  std::optional<float> GetParameter(const std::string& name) const;
   /// The first group below the mixer (depth first) that exposes `name`.
   Ref<AudioMixerGroup> FindExposed(const std::string& name) const;
 };

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "platform/AudioSource.h"
-#include "platform/GameObject.h"
+#include "platform/SceneObject.h"
 #include "platform/Scene.h"
 
 namespace tiedown {
@@ -15,7 +15,7 @@ float AudioMixerGroup::DbToGain(float decibels) {
 
 Ref<AudioMixerGroup> AudioMixerGroup::Parent() const {
   for (Transform* t = GetTransform().Parent(); t; t = t->Parent())
-    if (auto group = t->GetGameObject().GetComponent<AudioMixerGroup>()) return group;
+    if (auto group = t->GetSceneObject().GetComponent<AudioMixerGroup>()) return group;
   return {};
 }
 
@@ -36,8 +36,8 @@ void AudioMixerGroup::SetVolume(float decibels) {
   volume = decibels;
   // Volume changes are rare (switches, pause), so a walk over the scene beats keeping a
   // registry of sources per group in step with every source's lifetime.
-  for (const auto& source : GetScene().FindComponents<AudioSource>(true))
-    if (source->outputAudioMixerGroup && source->outputAudioMixerGroup->RoutesThrough(*this)) source->RefreshGain();
+  for (const auto& source : GetScene().FindComponents<AudioSource>(SubtreeSearch::IncludeInactive))
+    if (source->outputGroup && source->outputGroup->RoutesThrough(*this)) source->RefreshGain();
 }
 
 }  // namespace tiedown

@@ -14,7 +14,7 @@ void RegisterAudioPlatformComponents(ComponentRegistry& registry) {
       .Field("exposedParameter", &AudioMixerGroup::exposedParameter);
   registry.Component<AudioSource>("AudioSource")
       .Field("clip", &AudioSource::clip)
-      .Field("outputAudioMixerGroup", &AudioSource::outputAudioMixerGroup)
+      .Field("outputGroup", &AudioSource::outputGroup)
       .Field("volume", &AudioSource::volume)
       .Field("pitch", &AudioSource::pitch)
       .Field("loop", &AudioSource::loop)

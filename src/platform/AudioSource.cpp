@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/GameObject.h"
+#include "platform/SceneObject.h"
 #include "platform/Scene.h"
 
 namespace tiedown {
@@ -25,7 +25,7 @@ void AudioSource::ReleaseVoice() {
 void AudioSource::Play() {
   if (!clip) return;
   if (!IsActiveAndEnabled()) {
-    GetScene().GetLog().Warning("AudioSource on '" + GetGameObject().Name() +
+    GetScene().GetLog().Warning("AudioSource on '" + GetSceneObject().Name() +
                                 "' not played: it is disabled or its object is inactive");
     return;
   }
@@ -56,7 +56,7 @@ void AudioSource::SetClip(AudioClipRef newClip) {
 }
 
 void AudioSource::SetOutput(Ref<AudioMixerGroup> group) {
-  outputAudioMixerGroup = std::move(group);
+  outputGroup = std::move(group);
   RefreshGain();
 }
 
@@ -77,7 +77,7 @@ void AudioSource::SetLoop(bool newLoop) {
 
 float AudioSource::OutputGain() const {
   const float own = std::clamp(volume, 0.0f, 1.0f);
-  return outputAudioMixerGroup ? own * outputAudioMixerGroup->Gain() : own;
+  return outputGroup ? own * outputGroup->Gain() : own;
 }
 
 void AudioSource::RefreshGain() {

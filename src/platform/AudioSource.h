@@ -18,7 +18,7 @@ class AudioSource : public Behaviour {
  public:
   AudioClipRef clip;
   /// None sends the sound straight to the output at full gain.
-  Ref<AudioMixerGroup> outputAudioMixerGroup;
+  Ref<AudioMixerGroup> outputGroup;
   /// 0 to 1; values outside are clamped when sent.
   float volume = 1;
   /// Playback rate; negative values are sent as 0.

@@ -2,14 +2,14 @@
 
 #include <typeinfo>
 
-#include "platform/GameObject.h"
+#include "platform/SceneObject.h"
 #include "platform/TypeName.h"
 
 namespace tiedown {
 
 Transform& Component::GetTransform() const { return owner_->GetTransform(); }
 Scene& Component::GetScene() const { return owner_->GetScene(); }
-Ref<GameObject> Component::GameObjectRef() const { return owner_->SelfRef(); }
+Ref<SceneObject> Component::SceneObjectRef() const { return owner_->SelfRef(); }
 std::string Component::TypeName() const { return Demangle(typeid(*this)); }
 
 }  // namespace tiedown

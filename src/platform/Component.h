@@ -6,7 +6,7 @@
 
 namespace tiedown {
 
-class GameObject;
+class SceneObject;
 class Scene;
 class Transform;
 
@@ -16,10 +16,10 @@ class Component : public Object {
  public:
   ~Component() override = default;
 
-  GameObject& GetGameObject() const { return *owner_; }
+  SceneObject& GetSceneObject() const { return *owner_; }
   Transform& GetTransform() const;
   Scene& GetScene() const;
-  Ref<GameObject> GameObjectRef() const;
+  Ref<SceneObject> SceneObjectRef() const;
 
   /// Name under which the type is registered, or its C++ name.
   std::string TypeName() const;
@@ -36,9 +36,9 @@ class Component : public Object {
  private:
   friend class Behaviour;
   bool isBehaviour_ = false;
-  friend class GameObject;
+  friend class SceneObject;
   friend class Scene;
-  GameObject* owner_ = nullptr;
+  SceneObject* owner_ = nullptr;
 };
 
 }  // namespace tiedown

@@ -114,7 +114,7 @@ void CheckEnumValue(std::type_index type, std::int64_t value, LoadContext& conte
     context.Warn(std::to_string(value) + " names no member of " + info->name + "; kept as a number");
 }
 
-Component* FindComponentNamed(const GameObject& object, const std::string& typeName,
+Component* FindComponentNamed(const SceneObject& object, const std::string& typeName,
                               const ComponentRegistry& registry) {
   for (const auto& c : object.Components()) {
     if (registry.NameOf(*c) == typeName) return c.get();

@@ -12,7 +12,7 @@
 
 #include "platform/AssetDatabase.h"
 #include "platform/Color.h"
-#include "platform/GameObject.h"
+#include "platform/SceneObject.h"
 #include "platform/LoadContext.h"
 #include "platform/Ref.h"
 #include "platform/TypeName.h"
@@ -33,7 +33,7 @@ Json WriteRecord(const void* record, std::type_index type, const ComponentRegist
 /// Checks an enumeration value against the registered members; warns when it names none.
 void CheckEnumValue(std::type_index type, std::int64_t value, LoadContext& context);
 /// The component on `object` registered under `typeName`, or nullptr.
-Component* FindComponentNamed(const GameObject& object, const std::string& typeName,
+Component* FindComponentNamed(const SceneObject& object, const std::string& typeName,
                               const ComponentRegistry& registry);
 
 /// How one field type is read from and written to scene files. Specialise it for a new field
@@ -189,24 +189,24 @@ struct FieldCodec<Ref<T>> {
     std::string id, typeName;
     if (!ParseReference(value, id, typeName, context)) return;
     context.Defer([&out, id, typeName](LoadContext& c) {
-      GameObject* object = c.FindObjectId(id);
+      SceneObject* object = c.FindObjectId(id);
       if (!object) return c.Fail("no object with id \"" + id + "\" in this file");
       out = Resolve(*object, typeName, c);
     });
   }
   static Json Write(const Ref<T>& ref, const ComponentRegistry&) {
     if (!ref) return nullptr;
-    if constexpr (std::is_same_v<T, GameObject>) {
+    if constexpr (std::is_same_v<T, SceneObject>) {
       return "#" + ref->Name();
     } else {
-      return "#" + ref->GetGameObject().Name();
+      return "#" + ref->GetSceneObject().Name();
     }
   }
   static std::string TypeName() { return "reference to " + TypeNameOf<T>(); }
 
  private:
-  static Ref<T> Resolve(GameObject& object, const std::string& typeName, LoadContext& c) {
-    if constexpr (std::is_same_v<T, GameObject>) {
+  static Ref<T> Resolve(SceneObject& object, const std::string& typeName, LoadContext& c) {
+    if constexpr (std::is_same_v<T, SceneObject>) {
       if (!typeName.empty()) c.Fail("expected a reference to an object (\"#id\"), got one to a component");
       return RefTo(object);
     } else {

@@ -46,7 +46,7 @@ void LoadContext::RunFixups() {
   path_ = saved;
 }
 
-GameObject* LoadContext::FindObjectId(const std::string& id) const {
+SceneObject* LoadContext::FindObjectId(const std::string& id) const {
   auto it = ids_.find(id);
   return it == ids_.end() ? nullptr : it->second;
 }

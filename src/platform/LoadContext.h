@@ -11,7 +11,7 @@ namespace tiedown {
 
 class AssetDatabase;
 class ComponentRegistry;
-class GameObject;
+class SceneObject;
 
 /// State of reading one scene or template file: where in the document the reader is (as a
 /// JSON pointer), the first error, warnings, the file's object ids, and the reference
@@ -55,8 +55,8 @@ class LoadContext {
   void Defer(std::function<void(LoadContext&)> fixup);
   void RunFixups();
 
-  void AddObjectId(const std::string& id, GameObject& object) { ids_[id] = &object; }
-  GameObject* FindObjectId(const std::string& id) const;
+  void AddObjectId(const std::string& id, SceneObject& object) { ids_[id] = &object; }
+  SceneObject* FindObjectId(const std::string& id) const;
 
  private:
   struct Fixup {
@@ -72,7 +72,7 @@ class LoadContext {
   std::string firstError_;
   std::vector<std::string> warnings_;
   std::vector<Fixup> fixups_;
-  std::unordered_map<std::string, GameObject*> ids_;
+  std::unordered_map<std::string, SceneObject*> ids_;
 };
 
 }  // namespace tiedown

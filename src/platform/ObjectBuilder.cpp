@@ -6,7 +6,7 @@
 #include <unordered_set>
 
 #include "platform/ComponentRegistry.h"
-#include "platform/RectTransform.h"
+#include "platform/UIRect.h"
 #include "platform/Scene.h"
 
 namespace tiedown {
@@ -30,7 +30,7 @@ void ReadOptional(const Json& object, const char* key, T& out, LoadContext& cont
 }
 
 // Pass 1: the object itself, its transform and its id.
-GameObject* MakeObject(const Json& entry, Scene& scene, LoadContext& context) {
+SceneObject* MakeObject(const Json& entry, Scene& scene, LoadContext& context) {
   if (!entry.is_object()) {
     context.Fail("expected an object, got " + DescribeJson(entry));
     return nullptr;
@@ -41,7 +41,7 @@ GameObject* MakeObject(const Json& entry, Scene& scene, LoadContext& context) {
       context.Fail("unknown key \"" + it.key() + "\" of an object");
       return nullptr;
     }
-  std::string id, name, tag = "Untagged";
+  std::string id, name, tag;
   bool active = true, rect = false;
   ReadOptional(entry, "id", id, context);
   ReadOptional(entry, "name", name, context);
@@ -67,14 +67,14 @@ GameObject* MakeObject(const Json& entry, Scene& scene, LoadContext& context) {
     return nullptr;
   }
 
-  GameObject& object = scene.CreateObject(name.empty() ? (id.empty() ? "Object" : id) : name, nullptr, rect);
+  SceneObject& object = scene.CreateObject(name.empty() ? (id.empty() ? "Object" : id) : name, nullptr, rect);
   object.SetTag(tag);
   object.SetActive(active);
   Transform& t = object.GetTransform();
   t.SetLocalPosition(position);
   t.SetLocalEulerAngles(rotation);
   t.SetLocalScale(scale);
-  if (auto* r = dynamic_cast<RectTransform*>(&t)) {
+  if (auto* r = dynamic_cast<UIRect*>(&t)) {
     r->SetAnchoredPosition(anchored);
     r->SetSizeDelta(sizeDelta);
   }
@@ -83,9 +83,9 @@ GameObject* MakeObject(const Json& entry, Scene& scene, LoadContext& context) {
 }
 
 // Pass 2: parents by id, refusing cycles.
-void LinkParents(const Json& entries, const std::vector<GameObject*>& built, Transform* root,
-                 std::vector<GameObject*>& roots, LoadContext& context) {
-  std::unordered_map<GameObject*, GameObject*> parentOf;
+void LinkParents(const Json& entries, const std::vector<SceneObject*>& built, Transform* root,
+                 std::vector<SceneObject*>& roots, LoadContext& context) {
+  std::unordered_map<SceneObject*, SceneObject*> parentOf;
   for (std::size_t i = 0; i < built.size() && !context.Failed(); ++i) {
     LoadContext::Scope objectScope(context, i);
     auto it = entries[i].find("parent");
@@ -94,12 +94,12 @@ void LinkParents(const Json& entries, const std::vector<GameObject*>& built, Tra
     std::string id, typeName;
     if (!ParseReference(*it, id, typeName, context)) return;
     if (!typeName.empty()) return context.Fail("a parent is an object (\"#id\"), not a component");
-    GameObject* parent = context.FindObjectId(id);
+    SceneObject* parent = context.FindObjectId(id);
     if (!parent) return context.Fail("no object with id \"" + id + "\" in this file");
     parentOf[built[i]] = parent;
   }
   for (std::size_t i = 0; i < built.size() && !context.Failed(); ++i) {
-    std::unordered_set<GameObject*> seen{built[i]};
+    std::unordered_set<SceneObject*> seen{built[i]};
     for (auto p = parentOf.find(built[i]); p != parentOf.end(); p = parentOf.find(p->second)) {
       if (!seen.insert(p->second).second) {
         LoadContext::Scope objectScope(context, i);
@@ -109,7 +109,7 @@ void LinkParents(const Json& entries, const std::vector<GameObject*>& built, Tra
     }
   }
   if (context.Failed()) return;
-  for (GameObject* object : built) {
+  for (SceneObject* object : built) {
     auto p = parentOf.find(object);
     if (p != parentOf.end()) {
       object->GetTransform().SetParent(&p->second->GetTransform(), false);
@@ -121,7 +121,7 @@ void LinkParents(const Json& entries, const std::vector<GameObject*>& built, Tra
 }
 
 // Pass 3: components with their fields, in file order.
-void AddComponents(const Json& entry, GameObject& object, LoadContext& context) {
+void AddComponents(const Json& entry, SceneObject& object, LoadContext& context) {
   auto list = entry.find("components");
   if (list == entry.end()) return;
   LoadContext::Scope listScope(context, "components");
@@ -153,8 +153,8 @@ void AddComponents(const Json& entry, GameObject& object, LoadContext& context) 
 
 }  // namespace
 
-std::vector<GameObject*> BuildObjects(const Json& document, Scene& scene, Transform* parent, LoadContext& context) {
-  std::vector<GameObject*> built, roots;
+std::vector<SceneObject*> BuildObjects(const Json& document, Scene& scene, Transform* parent, LoadContext& context) {
+  std::vector<SceneObject*> built, roots;
   if (!document.is_object()) {
     context.Fail("expected an object with \"objects\", got " + DescribeJson(document));
     return roots;
@@ -173,7 +173,7 @@ std::vector<GameObject*> BuildObjects(const Json& document, Scene& scene, Transf
   }
   for (std::size_t i = 0; i < objects->size() && !context.Failed(); ++i) {
     LoadContext::Scope scope(context, i);
-    if (GameObject* o = MakeObject((*objects)[i], scene, context)) built.push_back(o);
+    if (SceneObject* o = MakeObject((*objects)[i], scene, context)) built.push_back(o);
   }
   if (!context.Failed()) LinkParents(*objects, built, parent, roots, context);
   for (std::size_t i = 0; i < built.size() && !context.Failed(); ++i) {

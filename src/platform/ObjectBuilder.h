@@ -17,6 +17,6 @@ class Transform;
 /// under `parent` (or the scene root). On failure `context` holds the message and the built
 /// objects are left for the caller to discard; call it inside a creation batch.
 /// Returns the objects without a parent in the file, in file order.
-std::vector<GameObject*> BuildObjects(const Json& document, Scene& scene, Transform* parent, LoadContext& context);
+std::vector<SceneObject*> BuildObjects(const Json& document, Scene& scene, Transform* parent, LoadContext& context);
 
 }  // namespace tiedown

@@ -3,7 +3,7 @@
 #include <cassert>
 #include <utility>
 
-#include "platform/GameObject.h"
+#include "platform/SceneObject.h"
 #include "platform/StepGuard.h"
 #include "platform/Time.h"
 
@@ -25,7 +25,7 @@ RoutineHandle RoutineScheduler::Start(Behaviour& host, RoutineStep step, const c
   slot.step = std::move(step);
   slot.host = &host;
   slot.hostLife = host.GetLifeline();
-  slot.hostEpoch = host.GetGameObject().DeactivationEpoch();
+  slot.hostEpoch = host.GetSceneObject().DeactivationEpoch();
   slot.label = label;
   slot.live = true;
   ++running_;
@@ -41,8 +41,8 @@ bool RoutineScheduler::IsRunning(RoutineHandle handle) const {
 
 bool RoutineScheduler::HostStillValid(const Slot& slot) const {
   if (!slot.hostLife || !slot.hostLife->alive) return false;
-  const GameObject& object = slot.host->GetGameObject();
-  return object.DeactivationEpoch() == slot.hostEpoch && object.ActiveInHierarchy();
+  const SceneObject& object = slot.host->GetSceneObject();
+  return object.DeactivationEpoch() == slot.hostEpoch && object.IsActiveInTree();
 }
 
 void RoutineScheduler::Resume(std::uint32_t index) {

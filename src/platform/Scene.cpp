@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cassert>
 
-#include "platform/RectTransform.h"
+#include "platform/UIRect.h"
 #include "platform/StepGuard.h"
 
 namespace tiedown {
@@ -12,7 +12,7 @@ namespace {
 // come after the count taken here (components are only appended; removal waits for the end of
 // the frame), and their own creation already ran.
 template <class Fn>
-void ForEachBehaviourOf(const GameObject& object, Fn&& fn) {
+void ForEachBehaviourOf(const SceneObject& object, Fn&& fn) {
   const auto& components = object.Components();
   const std::size_t count = components.size();
   for (std::size_t i = 0; i < count; ++i)
@@ -24,12 +24,12 @@ Scene::Scene(Services& services) : services_(services), routines_(time_, service
 
 Scene::~Scene() { Quit(); }
 
-GameObject& Scene::CreateObject(std::string name, Transform* parent, bool rect) {
-  auto owned = std::unique_ptr<GameObject>(new GameObject(*this, std::move(name)));
-  GameObject& object = *owned;
+SceneObject& Scene::CreateObject(std::string name, Transform* parent, bool rect) {
+  auto owned = std::unique_ptr<SceneObject>(new SceneObject(*this, std::move(name)));
+  SceneObject& object = *owned;
   object.storageIndex_ = objects_.size();
   objects_.push_back(std::move(owned));
-  std::unique_ptr<Transform> transform = rect ? std::make_unique<RectTransform>() : std::make_unique<Transform>();
+  std::unique_ptr<Transform> transform = rect ? std::make_unique<UIRect>() : std::make_unique<Transform>();
   transform->owner_ = &object;
   object.transform_ = transform.get();
   object.components_.push_back(std::move(transform));
@@ -38,12 +38,12 @@ GameObject& Scene::CreateObject(std::string name, Transform* parent, bool rect) 
   return object;
 }
 
-void Scene::OnComponentAdded(GameObject& object, Component& component) {
+void Scene::OnComponentAdded(SceneObject& object, Component& component) {
   if (!component.IsBehaviour() || quitting_) return;
   auto* behaviour = static_cast<Behaviour*>(&component);
   if (!started_ || batchDepth_ > 0) {
     awaitingStart_.push_back(behaviour);
-  } else if (object.ActiveInHierarchy()) {
+  } else if (object.IsActiveInTree()) {
     RunCreation(*behaviour);
   }
 }
@@ -53,7 +53,7 @@ void Scene::RunCreation(Behaviour& behaviour) {
   behaviour.created_ = true;
   behaviours_.push_back(&behaviour);
   GuardedStep(services_.log, behaviour, "creation", [&] { behaviour.HandleCreate(); });
-  if (behaviour.enabled_ && behaviour.GetGameObject().ActiveInHierarchy())
+  if (behaviour.enabled_ && behaviour.GetSceneObject().IsActiveInTree())
     GuardedStep(services_.log, behaviour, "enable", [&] { behaviour.HandleEnable(); });
 }
 
@@ -70,7 +70,7 @@ void Scene::RunAwaitingCreation() {
     std::swap(batch, awaitingStart_);
     for (Behaviour* b : batch) {
       if (b->detached_) continue;
-      if (b->GetGameObject().ActiveInHierarchy()) RunCreation(*b);
+      if (b->GetSceneObject().IsActiveInTree()) RunCreation(*b);
       // Behaviours on inactive objects get their creation step on first activation.
     }
   }
@@ -81,18 +81,18 @@ void Scene::Reparent(Transform& child, Transform* parent) {
   std::erase(from, &child);
   child.parent_ = parent;
   (parent ? parent->children_ : roots_).push_back(&child);
-  RefreshActiveInHierarchy(child.GetGameObject(), parent ? parent->GetGameObject().ActiveInHierarchy() : true);
+  RefreshActiveInTree(child.GetSceneObject(), parent ? parent->GetSceneObject().IsActiveInTree() : true);
 }
 
-void Scene::OnActiveChanged(GameObject& object) {
+void Scene::OnActiveChanged(SceneObject& object) {
   Transform* parent = object.GetTransform().Parent();
-  RefreshActiveInHierarchy(object, parent ? parent->GetGameObject().ActiveInHierarchy() : true);
+  RefreshActiveInTree(object, parent ? parent->GetSceneObject().IsActiveInTree() : true);
 }
 
-void Scene::RefreshActiveInHierarchy(GameObject& object, bool parentActive) {
+void Scene::RefreshActiveInTree(SceneObject& object, bool parentActive) {
   const bool active = parentActive && object.activeSelf_;
-  if (active == object.activeInHierarchy_) return;
-  object.activeInHierarchy_ = active;
+  if (active == object.activeInTree_) return;
+  object.activeInTree_ = active;
   if (!active) ++object.deactivationEpoch_;
   ForEachBehaviourOf(object, [&](Behaviour& b) {
     if (active && !b.created_ && started_ && batchDepth_ == 0 && !quitting_) {
@@ -106,10 +106,10 @@ void Scene::RefreshActiveInHierarchy(GameObject& object, bool parentActive) {
     }
   });
   std::vector<Transform*> children = object.transform_->children_;
-  for (Transform* child : children) RefreshActiveInHierarchy(child->GetGameObject(), active);
+  for (Transform* child : children) RefreshActiveInTree(child->GetSceneObject(), active);
 }
 
-void Scene::Destroy(GameObject& object) {
+void Scene::Destroy(SceneObject& object) {
   if (object.destructionPending_ || tornDown_) return;
   object.destructionPending_ = true;
   pendingDestruction_.push_back(RefTo<Object>(object));
@@ -124,20 +124,20 @@ void Scene::Destroy(Component& component) {
   pendingDestruction_.push_back(RefTo<Object>(component));
 }
 
-void Scene::CollectSubtree(GameObject& root, std::vector<GameObject*>& out) const {
+void Scene::CollectSubtree(SceneObject& root, std::vector<SceneObject*>& out) const {
   out.push_back(&root);
-  for (Transform* child : root.transform_->children_) CollectSubtree(child->GetGameObject(), out);
+  for (Transform* child : root.transform_->children_) CollectSubtree(child->GetSceneObject(), out);
 }
 
 void Scene::RunDestroyStep(Behaviour& b) {
   if (!b.created_ || b.destroyStepDone_) return;
   b.destroyStepDone_ = true;
-  if (b.enabled_ && b.GetGameObject().ActiveInHierarchy() && !quitting_)
+  if (b.enabled_ && b.GetSceneObject().IsActiveInTree() && !quitting_)
     GuardedStep(services_.log, b, "disable", [&] { b.HandleDisable(); });
   GuardedStep(services_.log, b, "destruction", [&] { b.HandleDestroy(); });
 }
 
-void Scene::Free(GameObject& object) {
+void Scene::Free(SceneObject& object) {
   for (const auto& c : object.components_) {
     c->MarkDead();
     if (c->IsBehaviour()) static_cast<Behaviour*>(c.get())->detached_ = true;
@@ -146,7 +146,7 @@ void Scene::Free(GameObject& object) {
 }
 
 void Scene::ProcessDestructions() {
-  std::vector<std::unique_ptr<GameObject>> graveyard;
+  std::vector<std::unique_ptr<SceneObject>> graveyard;
   std::vector<std::unique_ptr<Component>> componentGraveyard;
   // Destruction steps may request more destruction; those are carried out in this pass too.
   while (!pendingDestruction_.empty()) {
@@ -155,14 +155,14 @@ void Scene::ProcessDestructions() {
     for (const Ref<Object>& ref : batch) {
       Object* target = ref.TryGet();
       if (!target) continue;
-      if (auto* object = dynamic_cast<GameObject*>(target)) {
-        std::vector<GameObject*> subtree;
+      if (auto* object = dynamic_cast<SceneObject*>(target)) {
+        std::vector<SceneObject*> subtree;
         CollectSubtree(*object, subtree);
-        for (GameObject* o : subtree)
+        for (SceneObject* o : subtree)
           ForEachBehaviourOf(*o, [&](Behaviour& b) { RunDestroyStep(b); });
         auto& siblings = object->transform_->parent_ ? object->transform_->parent_->children_ : roots_;
         std::erase(siblings, object->transform_);
-        for (GameObject* o : subtree) {
+        for (SceneObject* o : subtree) {
           Free(*o);
           std::size_t index = o->storageIndex_;
           std::swap(objects_[index], objects_.back());
@@ -200,12 +200,12 @@ void Scene::NotifyAppPause(bool paused) {
   }
 }
 
-Ref<GameObject> Scene::Find(const std::string& name, bool includeInactive) const {
-  Ref<GameObject> found;
+Ref<SceneObject> Scene::Find(const std::string& name, SubtreeSearch search) const {
+  Ref<SceneObject> found;
   for (Transform* root : roots_) {
-    root->GetGameObject().Walk(includeInactive, [&](const GameObject& o) {
+    root->GetSceneObject().Walk(search == SubtreeSearch::IncludeInactive, [&](const SceneObject& o) {
       if (found) return false;
-      if (o.Name() == name) found = RefTo(const_cast<GameObject&>(o));
+      if (o.Name() == name) found = RefTo(const_cast<SceneObject&>(o));
       return !found;
     });
     if (found) break;

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "platform/Behaviour.h"
-#include "platform/GameObject.h"
+#include "platform/SceneObject.h"
 #include "platform/RoutineScheduler.h"
 #include "platform/Services.h"
 #include "platform/Time.h"
@@ -34,10 +34,10 @@ class Scene {
   RoutineScheduler& Routines() { return routines_; }
 
   /// A new active object at the root or as the last child of `parent`, at the parent's
-  /// origin. `rect` gives it a `RectTransform` instead of a plain transform.
-  GameObject& CreateObject(std::string name, Transform* parent = nullptr, bool rect = false);
+  /// origin. `rect` gives it a `UIRect` instead of a plain transform.
+  SceneObject& CreateObject(std::string name, Transform* parent = nullptr, bool rect = false);
   /// Requests destruction of the object and its descendants at the end of the frame.
-  void Destroy(GameObject& object);
+  void Destroy(SceneObject& object);
   /// Requests destruction of one component (never the transform) at the end of the frame.
   void Destroy(Component& component);
 
@@ -69,13 +69,13 @@ class Scene {
   const std::vector<Transform*>& Roots() const { return roots_; }
   std::size_t ObjectCount() const { return objects_.size(); }
   /// First object with this name, depth first over the roots in order.
-  Ref<GameObject> Find(const std::string& name, bool includeInactive = true) const;
+  Ref<SceneObject> Find(const std::string& name, SubtreeSearch search = SubtreeSearch::IncludeInactive) const;
 
   /// Scene-wide component search in hierarchy order.
   template <class T>
-  Ref<T> FindComponent(bool includeInactive = false) const;
+  Ref<T> FindComponent(SubtreeSearch search = SubtreeSearch::ActiveOnly) const;
   template <class T>
-  std::vector<Ref<T>> FindComponents(bool includeInactive = false) const;
+  std::vector<Ref<T>> FindComponents(SubtreeSearch search = SubtreeSearch::ActiveOnly) const;
 
   /// Created behaviours in creation order; the frame loop walks a snapshot of its length.
   const std::vector<Behaviour*>& Behaviours() const { return behaviours_; }
@@ -90,24 +90,24 @@ class Scene {
   void SetRegistry(const ComponentRegistry* registry) { registry_ = registry; }
 
  private:
-  friend class GameObject;
+  friend class SceneObject;
   friend class Transform;
 
-  void OnComponentAdded(GameObject& object, Component& component);
+  void OnComponentAdded(SceneObject& object, Component& component);
   void RunAwaitingCreation();
   void RunCreation(Behaviour& behaviour);
   void Reparent(Transform& child, Transform* parent);
-  void OnActiveChanged(GameObject& object);
-  void RefreshActiveInHierarchy(GameObject& object, bool parentActive);
-  void CollectSubtree(GameObject& root, std::vector<GameObject*>& out) const;
+  void OnActiveChanged(SceneObject& object);
+  void RefreshActiveInTree(SceneObject& object, bool parentActive);
+  void CollectSubtree(SceneObject& root, std::vector<SceneObject*>& out) const;
   void RunDestroyStep(Behaviour& behaviour);
-  void Free(GameObject& object);
+  void Free(SceneObject& object);
 
   Services& services_;
   Time time_;
   RoutineScheduler routines_;
   const ComponentRegistry* registry_ = nullptr;
-  std::vector<std::unique_ptr<GameObject>> objects_;
+  std::vector<std::unique_ptr<SceneObject>> objects_;
   std::vector<Transform*> roots_;
   std::vector<Behaviour*> behaviours_;
   std::vector<Behaviour*> awaitingStart_;
@@ -119,17 +119,17 @@ class Scene {
 };
 
 template <class T>
-Ref<T> Scene::FindComponent(bool includeInactive) const {
+Ref<T> Scene::FindComponent(SubtreeSearch search) const {
   for (Transform* root : roots_)
-    if (auto found = root->GetGameObject().GetComponentInChildren<T>(includeInactive)) return found;
+    if (auto found = root->GetSceneObject().FindInSubtree<T>(search)) return found;
   return {};
 }
 
 template <class T>
-std::vector<Ref<T>> Scene::FindComponents(bool includeInactive) const {
+std::vector<Ref<T>> Scene::FindComponents(SubtreeSearch search) const {
   std::vector<Ref<T>> out;
   for (Transform* root : roots_)
-    for (auto& r : root->GetGameObject().GetComponentsInChildren<T>(includeInactive)) out.push_back(std::move(r));
+    for (auto& r : root->GetSceneObject().FindAllInSubtree<T>(search)) out.push_back(std::move(r));
   return out;
 }
 

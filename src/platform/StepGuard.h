@@ -3,7 +3,7 @@
 #include <string>
 
 #include "platform/Component.h"
-#include "platform/GameObject.h"
+#include "platform/SceneObject.h"
 #include "platform/Log.h"
 #include "platform/MissingReferenceError.h"
 
@@ -18,7 +18,7 @@ bool GuardedStep(Log& log, const Component& component, const char* step, Fn&& fn
     fn();
     return true;
   } catch (const MissingReferenceError& e) {
-    log.Error("MissingReferenceError in " + component.TypeName() + " on '" + component.GetGameObject().Name() +
+    log.Error("MissingReferenceError in " + component.TypeName() + " on '" + component.GetSceneObject().Name() +
               "' during " + step + ": " + e.what());
     return false;
   }

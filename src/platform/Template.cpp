@@ -14,7 +14,7 @@ Result<std::shared_ptr<Template>> Template::FromJson(Json document, std::string 
   Services scratchServices;
   Scene scratch(scratchServices);
   LoadContext context(displayName, assets.Registry(), &assets);
-  std::vector<GameObject*> roots;
+  std::vector<SceneObject*> roots;
   {
     Scene::CreationBatch batch(scratch);
     roots = BuildObjects(document, scratch, nullptr, context);
@@ -37,8 +37,8 @@ Result<std::shared_ptr<Template>> Template::LoadFile(const AssetDatabase::Reques
   return FromJson(std::move(document).Value(), request.displayName, request.assets);
 }
 
-Ref<GameObject> Instantiate(Scene& scene, const Template& source, Transform* parent) {
-  std::vector<GameObject*> roots;
+Ref<SceneObject> Instantiate(Scene& scene, const Template& source, Transform* parent) {
+  std::vector<SceneObject*> roots;
   LoadContext context(source.DisplayName(), source.Assets().Registry(), &source.Assets());
   {
     Scene::CreationBatch batch(scene);
@@ -46,7 +46,7 @@ Ref<GameObject> Instantiate(Scene& scene, const Template& source, Transform* par
     if (context.Failed() || roots.empty()) {
       // Only when an asset the template names changed since it was checked.
       scene.GetLog().Error("cannot instantiate " + source.DisplayName() + ": " + context.FirstError());
-      for (GameObject* o : roots) {
+      for (SceneObject* o : roots) {
         o->SetActive(false);
         scene.Destroy(*o);
       }

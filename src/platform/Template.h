@@ -11,7 +11,7 @@
 
 namespace tiedown {
 
-class GameObject;
+class SceneObject;
 class Scene;
 class Transform;
 
@@ -46,6 +46,6 @@ using TemplateRef = std::shared_ptr<const Template>;
 /// A fresh copy of the template, as the last child of `parent` (or at the scene's root), at
 /// the template's own local pose. The creation steps of its active components run inside the
 /// call, in file order, after every field and reference is set.
-Ref<GameObject> Instantiate(Scene& scene, const Template& source, Transform* parent = nullptr);
+Ref<SceneObject> Instantiate(Scene& scene, const Template& source, Transform* parent = nullptr);
 
 }  // namespace tiedown

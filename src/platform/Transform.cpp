@@ -3,19 +3,19 @@
 #include <algorithm>
 #include <cassert>
 
-#include "platform/GameObject.h"
+#include "platform/SceneObject.h"
 #include "platform/Scene.h"
 
 namespace tiedown {
 
-void Transform::SetParent(Transform* parent, bool worldPositionStays) {
+void Transform::SetParent(Transform* parent, bool keepWorldPose) {
   if (parent == this || (parent && parent->IsChildOf(*this))) {
     assert(!"SetParent would make a cycle: a transform cannot become a child of itself or of its descendant");
     return;
   }
-  const Pose world = worldPositionStays ? WorldPose() : Pose{};
+  const Pose world = keepWorldPose ? WorldPose() : Pose{};
   GetScene().Reparent(*this, parent);
-  if (!worldPositionStays) return;
+  if (!keepWorldPose) return;
   if (!parent_) {
     localPosition_ = world.position;
     localRotation_ = world.rotation;
@@ -34,7 +34,7 @@ std::size_t Transform::SiblingIndex() const {
   return static_cast<std::size_t>(std::find(siblings.begin(), siblings.end(), this) - siblings.begin());
 }
 
-void Transform::SetAsLastSibling() { GetScene().Reparent(*this, parent_); }
+void Transform::MoveToLastChild() { GetScene().Reparent(*this, parent_); }
 
 bool Transform::IsChildOf(const Transform& ancestor) const {
   for (const Transform* t = parent_; t; t = t->parent_)
@@ -67,12 +67,12 @@ void Transform::SetRotation(Quat world) {
   localRotation_ = parent_ ? (parent_->Rotation().Inverse() * world).Normalized() : world.Normalized();
 }
 
-Vec3 Transform::LossyScale() const {
-  return parent_ ? Vec3::Scale(parent_->LossyScale(), localScale_) : localScale_;
+Vec3 Transform::WorldScale() const {
+  return parent_ ? Vec3::Scale(parent_->WorldScale(), localScale_) : localScale_;
 }
 
-Vec3 Transform::TransformPoint(Vec3 local) const { return WorldPose().Apply(local); }
+Vec3 Transform::LocalToWorld(Vec3 local) const { return WorldPose().Apply(local); }
 
-Vec3 Transform::InverseTransformPoint(Vec3 world) const { return WorldPose().Unapply(world); }
+Vec3 Transform::WorldToLocal(Vec3 world) const { return WorldPose().Unapply(world); }
 
 }  // namespace tiedown

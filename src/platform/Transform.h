@@ -16,13 +16,13 @@ class Transform : public Component {
  public:
   Transform* Parent() const { return parent_; }
   /// Re-parents (nullptr: scene root), appending as the last child. With
-  /// `worldPositionStays` the world pose is kept; otherwise the local pose is.
-  void SetParent(Transform* parent, bool worldPositionStays = true);
+  /// `keepWorldPose` the world pose is kept; otherwise the local pose is.
+  void SetParent(Transform* parent, bool keepWorldPose = true);
   const std::vector<Transform*>& Children() const { return children_; }
   std::size_t ChildCount() const { return children_.size(); }
   Transform& Child(std::size_t index) const { return *children_.at(index); }
   std::size_t SiblingIndex() const;
-  void SetAsLastSibling();
+  void MoveToLastChild();
   bool IsChildOf(const Transform& ancestor) const;
 
   Vec3 LocalPosition() const { return localPosition_; }
@@ -41,11 +41,11 @@ class Transform : public Component {
   Vec3 EulerAngles() const { return Rotation().ToEuler(); }
   void SetEulerAngles(Vec3 degrees) { SetRotation(Quat::FromEuler(degrees)); }
   /// World scale, ignoring any shear that rotated parents would add.
-  Vec3 LossyScale() const;
+  Vec3 WorldScale() const;
   Vec3 Forward() const { return Rotation() * Vec3::Forward(); }
 
-  Vec3 TransformPoint(Vec3 local) const;
-  Vec3 InverseTransformPoint(Vec3 world) const;
+  Vec3 LocalToWorld(Vec3 local) const;
+  Vec3 WorldToLocal(Vec3 world) const;
 
   /// World position, rotation and scale together, in one walk up the parent chain.
   struct Pose {

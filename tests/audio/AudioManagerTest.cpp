@@ -84,7 +84,7 @@ TEST(AudioManager, PitchOfPooledShotsAndOwnSources) {
   for (int i = 0; i < 30; ++i) a.audio->Play(Sound::Victory, 0);
   for (const auto& p : a.device.Plays()) heard.insert(p.clip);
   EXPECT_EQ(heard, (std::set<std::string>{"t1", "t2", "t3"}));
-  a.mixer->SetFloat("volumeMusic", -80);
+  a.mixer->SetParameter("volumeMusic", -80);
   a.device.ClearPlays();
   a.audio->Play(Sound::Victory, 0);
   a.audio->Play(Sound::ButtonPress, 0);
@@ -222,8 +222,8 @@ TEST(AudioManager, StoredSwitchesSetTheMixerOnTheFirstFrame) {
     a.w.Start();
     EXPECT_FLOAT_EQ(a.device.Plays()[0].gain, 1.0f) << "the music starts before the switches apply";
     a.w.Frame();
-    EXPECT_EQ(a.mixer->GetFloat("volumeMusic"), c.musicDb);
-    EXPECT_EQ(a.mixer->GetFloat("volumeSound"), c.soundDb);
+    EXPECT_EQ(a.mixer->GetParameter("volumeMusic"), c.musicDb);
+    EXPECT_EQ(a.mixer->GetParameter("volumeSound"), c.soundDb);
     EXPECT_FLOAT_EQ(a.device.Find(a.audio->musicSource->Voice())->gain, c.musicDb == 0 ? 1.0f : 0.0f);
   }
 }
@@ -254,8 +254,8 @@ TEST(AudioManager, PauseMutesOnlyTheMusicAndTogglesFollowTheirMessage) {
     SCOPED_TRACE(s.what);
     a.w.services().memoryStore.SetInt("MusicState", s.storedMusic);
     EventManager::Instance()->Event(s.message, s.parameters);
-    EXPECT_EQ(a.mixer->GetFloat("volumeMusic"), s.musicDb);
-    EXPECT_EQ(a.mixer->GetFloat("volumeSound"), s.soundDb);
+    EXPECT_EQ(a.mixer->GetParameter("volumeMusic"), s.musicDb);
+    EXPECT_EQ(a.mixer->GetParameter("volumeSound"), s.soundDb);
   }
 }
 

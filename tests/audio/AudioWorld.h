@@ -35,7 +35,7 @@ struct AudioWorld {
     w.WithCoreManagers();
     w.Add<DataManager>("DataManager");
     w.Add<PoolManager>("PoolManager");
-    GameObject& root = w.scene().CreateObject("Mixer");
+    SceneObject& root = w.scene().CreateObject("Mixer");
     mixer = &root.AddComponent<AudioMixer>();
     root.AddComponent<AudioMixerGroup>();
     music = &Group("Music", "volumeMusic");

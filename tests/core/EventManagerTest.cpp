@@ -21,7 +21,7 @@ struct Listener : ManagedBehaviour, ISubscriber {
   void OnCreate() override { SubscribeToBus(*this); }
   void OnDestruction() override { UnsubscribeFromBus(*this); }
   void Reaction(Message message, const MessageParameters&) override {
-    if (journal) journal->push_back(GetGameObject().Name() + ":" + std::to_string(static_cast<int>(message)));
+    if (journal) journal->push_back(GetSceneObject().Name() + ":" + std::to_string(static_cast<int>(message)));
     if (onReaction) onReaction(message);
   }
 };
@@ -111,7 +111,7 @@ TEST_F(EventManagerTest, UnregistersOnDestructionAtTheEndOfTheFrame) {
   Listener& a = Make("A");
   Make("B");
   world.Start();
-  world.scene().Destroy(a.GetGameObject());
+  world.scene().Destroy(a.GetSceneObject());
   Bus().Event(Message::Home);  // still there until the frame ends
   world.Frame();
   Bus().Event(Message::Pause);

@@ -35,7 +35,7 @@ TEST(SingletonBehaviourTest, SecondInstanceDestroysItsOwnObjectAtTheEndOfTheFram
   world.WithCoreManagers();
   Keeper& first = world.Add<Keeper>("First");
   Keeper& second = world.Add<Keeper>("Second");
-  GameObject& secondObject = second.GetGameObject();
+  SceneObject& secondObject = second.GetSceneObject();
   auto secondHandle = secondObject.SelfRef();
   world.Start();
   EXPECT_EQ(second.creationSteps, 1);

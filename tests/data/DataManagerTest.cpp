@@ -230,7 +230,7 @@ TEST_F(DataManagerTest, ListensToTheBusFromCreationUntilDestruction) {
   };
   EXPECT_TRUE(listed());
   const std::size_t before = EventManager::Instance()->Subscribers().size();
-  w.scene().Destroy(dm.GetGameObject());
+  w.scene().Destroy(dm.GetSceneObject());
   w.Frame();
   EXPECT_EQ(EventManager::Instance()->Subscribers().size(), before - 1);
 }

@@ -22,7 +22,7 @@ TEST(GameSceneTest, LoadsTheMotionManagers) {
   ASSERT_TRUE(loaded.Ok()) << loaded.ErrorMessage();
   world.Frame();
   ASSERT_TRUE(PoolManager::Instance());
-  EXPECT_EQ(PoolManager::Instance()->GetGameObject().Name(), "PoolManager");
+  EXPECT_EQ(PoolManager::Instance()->GetSceneObject().Name(), "PoolManager");
   EXPECT_EQ(PoolManager::Instance()->despawnedPosition, Vec3(0, -10, 0));
   // One-shot sound sources are made before play, so the first effects cost no instantiation.
   ASSERT_EQ(PoolManager::Instance()->poolUnits.size(), 1u);

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "TestWorld.h"
-#include "platform/AnimationCurve.h"
-#include "platform/RectTransform.h"
+#include "platform/Curve.h"
+#include "platform/UIRect.h"
 
 namespace tiedown {
 namespace {
@@ -35,7 +35,7 @@ class TweenManagerTest : public ::testing::Test {
     parent.SetLocalEulerAngles({0, 30, 0});
     parent.SetLocalScale({2, 2, 2});
     t = &world.scene().CreateObject("Animated", &parent).GetTransform();
-    rect = static_cast<RectTransform*>(&world.scene().CreateObject("Panel", nullptr, true).GetTransform());
+    rect = static_cast<UIRect*>(&world.scene().CreateObject("Panel", nullptr, true).GetTransform());
     world.Frame(kDt);
   }
 
@@ -51,18 +51,18 @@ class TweenManagerTest : public ::testing::Test {
   test::TestWorld world;
   TweenManager* tweens = nullptr;
   Transform* t = nullptr;
-  RectTransform* rect = nullptr;
+  UIRect* rect = nullptr;
   int frames = 0;
   int endedAt = -1;
 };
 
 using VectorEntry =
-    std::function<void(TweenManager&, Transform&, Vec3, Vec3, float, const AnimationCurve*, Action)>;
+    std::function<void(TweenManager&, Transform&, Vec3, Vec3, float, const Curve*, Action)>;
 
 // An entry of the manager that takes the common vector arguments, in scaled time, no delay.
 template <auto Entry>
 VectorEntry Named() {
-  return [](TweenManager& m, Transform& x, Vec3 from, Vec3 to, float time, const AnimationCurve* curve, Action end) {
+  return [](TweenManager& m, Transform& x, Vec3 from, Vec3 to, float time, const Curve* curve, Action end) {
     (m.*Entry)(x, from, to, time, curve, false, 0, std::move(end));
   };
 }
@@ -88,10 +88,10 @@ TEST_F(TweenManagerTest, VectorEntriesFollowTheFrameExactTimeline) {
       {"TweenScale", Named<&TweenManager::TweenScale>(), [](const Transform& x) { return x.LocalScale(); }},
   };
   // A straight-line curve walks the same values as the linear path.
-  const AnimationCurve straight({{0, 0, 1, 1}, {1, 1, 1, 1}});
-  const AnimationCurve* paths[] = {nullptr, &straight};
+  const Curve straight({{0, 0, 1, 1}, {1, 1, 1, 1}});
+  const Curve* paths[] = {nullptr, &straight};
   for (const Case& c : cases) {
-    for (const AnimationCurve* curve : paths) {
+    for (const Curve* curve : paths) {
       SCOPED_TRACE(std::string(c.entry) + (curve ? " along a curve" : " linear"));
       frames = 0;
       endedAt = -1;
@@ -161,7 +161,7 @@ TEST_F(TweenManagerTest, DelayShowsTheStartValueThenRunsTheFullTime) {
 
 TEST_F(TweenManagerTest, CurveIsUsedUnclampedAndTheEndSnapsToTheTarget) {
   // Rises to 1.5 and settles at 0.8: overshoots, then the last write jumps to the target.
-  const AnimationCurve overshoot({{0, 0, 0, 0}, {0.5f, 1.5f, 0, 0}, {1, 0.8f, 0, 0}});
+  const Curve overshoot({{0, 0, 0, 0}, {0.5f, 1.5f, 0, 0}, {1, 0.8f, 0, 0}});
   std::vector<float> curved, linear;
   tweens->TweenPositionLocal(*t, {0, 0, 0}, {10, 0, 0}, 1.0f, &overshoot);
   for (int i = 0; i < 10; ++i) {
@@ -186,7 +186,7 @@ TEST_F(TweenManagerTest, CurveIsUsedUnclampedAndTheEndSnapsToTheTarget) {
 // A time of 0 (or below) ends the curve path inside the call and the linear path one frame
 // later, even when the frame time is 0 as well.
 TEST_F(TweenManagerTest, ZeroAndNegativeTimeEndAtOnceOrOneFrameLater) {
-  const AnimationCurve ease = AnimationCurve::EaseInOut();
+  const Curve ease = Curve::EaseInOut();
   struct Case {
     const char* what;
     float time;
@@ -260,21 +260,21 @@ TEST_F(TweenManagerTest, TweenEndsQuietlyWhenWhatItNeedsIsGone) {
   struct Case {
     const char* what;
     bool follow;
-    std::function<void(TweenManagerTest&, GameObject& animated, GameObject& followed)> cut;
+    std::function<void(TweenManagerTest&, SceneObject& animated, SceneObject& followed)> cut;
   };
   const Case cases[] = {
       {"animated object destroyed", false,
-       [](TweenManagerTest& f, GameObject& a, GameObject&) { f.world.scene().Destroy(a); }},
+       [](TweenManagerTest& f, SceneObject& a, SceneObject&) { f.world.scene().Destroy(a); }},
       {"followed target destroyed", true,
-       [](TweenManagerTest& f, GameObject&, GameObject& b) { f.world.scene().Destroy(b); }},
+       [](TweenManagerTest& f, SceneObject&, SceneObject& b) { f.world.scene().Destroy(b); }},
       {"manager's object deactivated", false,
-       [](TweenManagerTest& f, GameObject&, GameObject&) { f.tweens->GetGameObject().SetActive(false); }},
+       [](TweenManagerTest& f, SceneObject&, SceneObject&) { f.tweens->GetSceneObject().SetActive(false); }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    GameObject& animated = world.scene().CreateObject("Animated");
-    GameObject& followed = world.scene().CreateObject("Followed");
-    const Ref<GameObject> animatedRef = animated.SelfRef();
+    SceneObject& animated = world.scene().CreateObject("Animated");
+    SceneObject& followed = world.scene().CreateObject("Followed");
+    const Ref<SceneObject> animatedRef = animated.SelfRef();
     followed.GetTransform().SetPosition({10, 0, 0});
     endedAt = -1;
     if (c.follow) {
@@ -295,7 +295,7 @@ TEST_F(TweenManagerTest, TweenEndsQuietlyWhenWhatItNeedsIsGone) {
       EXPECT_EQ(animatedRef->GetTransform().Position(), frozen) << "no write after the cut";
     }
     EXPECT_EQ(endedAt, -1);
-    tweens->GetGameObject().SetActive(true);
+    tweens->GetSceneObject().SetActive(true);
   }
   EXPECT_EQ(world.log().Count(LogLevel::Error), 0) << "ending is not an error";
 
@@ -314,13 +314,13 @@ TEST_F(TweenManagerTest, DeactivationInsideATweenDropsTheRest) {
   int secondEnded = 0, chainedEnded = 0;
   tweens->TweenPositionLocal(*t, {0, 0, 0}, {1, 0, 0}, 0.1f, nullptr, false, 0, [&] {
     tweens->TweenPositionLocal(*t, {0, 0, 0}, {1, 0, 0}, 0.1f, nullptr, false, 0, [&] { ++chainedEnded; });
-    tweens->GetGameObject().SetActive(false);
+    tweens->GetSceneObject().SetActive(false);
   });
   tweens->TweenPositionLocal(other, {0, 0, 0}, {1, 0, 0}, 0.1f, nullptr, false, 0, [&] { ++secondEnded; });
   Frame();
   EXPECT_EQ(tweens->RunningCount(), 0u);
   EXPECT_FLOAT_EQ(other.LocalPosition().x, 0) << "dropped before its final write";
-  tweens->GetGameObject().SetActive(true);
+  tweens->GetSceneObject().SetActive(true);
   for (int i = 0; i < 3; ++i) Frame();
   EXPECT_EQ(secondEnded, 0);
   EXPECT_EQ(chainedEnded, 0);
@@ -418,7 +418,7 @@ TEST_F(TweenManagerTest, CallbacksRunInStartOrderAcrossKindsAndAFailingOneEndsOn
                                   note("quaternion"));
   tweens->TweenPositionGlobal(a, {0, 0, 0}, {1, 0, 0}, 0.2f, nullptr, false, 0, [&] {
     ended.push_back("failing");
-    Ref<GameObject>().Get();
+    Ref<SceneObject>().Get();
   });
   tweens->Tween(b, TweenType::Scale, goal, 0.2f, false, 0, note("follow"));
   tweens->TweenPositionLocal(b, {0, 0, 0}, {1, 0, 0}, 0.2f, nullptr, false, 0, note("vector"));

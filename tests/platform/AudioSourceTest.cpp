@@ -13,15 +13,15 @@ using State = AudioRecordingDevice::State;
 struct MixerWorld {
   test::TestWorld w;
   AudioRecordingDevice& device = w.services().audio.recordingDevice;
-  GameObject& root = w.scene().CreateObject("Mixer");
+  SceneObject& root = w.scene().CreateObject("Mixer");
   AudioMixer& mixer = root.AddComponent<AudioMixer>();
   AudioMixerGroup& master = root.AddComponent<AudioMixerGroup>();
   AudioMixerGroup& music = Group("Music", root, "volumeMusic");
   AudioMixerGroup& sound = Group("Sound", root, "volumeSound");
-  AudioMixerGroup& ui = Group("Ui", sound.GetGameObject(), "");
+  AudioMixerGroup& ui = Group("Ui", sound.GetSceneObject(), "");
   AudioClipRef clip = AudioClip::FromSamples("beep", 8000, 1, std::vector<std::int16_t>(800));
 
-  AudioMixerGroup& Group(const char* name, GameObject& parent, const char* exposed) {
+  AudioMixerGroup& Group(const char* name, SceneObject& parent, const char* exposed) {
     auto& g = w.scene().CreateObject(name, &parent.GetTransform()).AddComponent<AudioMixerGroup>();
     g.exposedParameter = exposed;
     return g;
@@ -30,7 +30,7 @@ struct MixerWorld {
     auto& s = w.Add<AudioSource>("Source");
     s.clip = clip;
     s.volume = volume;
-    if (group) s.outputAudioMixerGroup = RefTo(*group);
+    if (group) s.outputGroup = RefTo(*group);
     return s;
   }
   const AudioRecordingDevice::Voice& VoiceOf(const AudioSource& s) {
@@ -82,17 +82,17 @@ TEST(AudioSource, ExposedVolumesReachPlayingSourcesAtOnce) {
   uiSource.Play();
 
   // Muting "volumeSound" reaches the child group Ui, not the music; no frame needs to pass.
-  EXPECT_TRUE(m.mixer.SetFloat("volumeSound", -80));
+  EXPECT_TRUE(m.mixer.SetParameter("volumeSound", -80));
   EXPECT_FLOAT_EQ(m.VoiceOf(uiSource).gain, 0);
   EXPECT_FLOAT_EQ(m.VoiceOf(musicSource).gain, 0.8f);
-  EXPECT_EQ(m.mixer.GetFloat("volumeSound"), -80);
+  EXPECT_EQ(m.mixer.GetParameter("volumeSound"), -80);
 
-  EXPECT_TRUE(m.mixer.SetFloat("volumeSound", 0));
+  EXPECT_TRUE(m.mixer.SetParameter("volumeSound", 0));
   EXPECT_FLOAT_EQ(m.VoiceOf(uiSource).gain, 0.5f);
 
   // An unknown name changes nothing.
-  EXPECT_FALSE(m.mixer.SetFloat("volumeVoice", -80));
-  EXPECT_FALSE(m.mixer.GetFloat("volumeVoice"));
+  EXPECT_FALSE(m.mixer.SetParameter("volumeVoice", -80));
+  EXPECT_FALSE(m.mixer.GetParameter("volumeVoice"));
   EXPECT_FLOAT_EQ(m.VoiceOf(musicSource).gain, 0.8f);
 
   // Setters on a playing source are heard at once too.

@@ -16,7 +16,7 @@ using test::TestWorld;
 struct StepRecorder : Behaviour {
   explicit StepRecorder(std::vector<std::string>* j) : journal(j) {}
   std::vector<std::string>* journal;
-  void Note(const char* step) { journal->push_back(GetGameObject().Name() + ":" + step); }
+  void Note(const char* step) { journal->push_back(GetSceneObject().Name() + ":" + step); }
   void HandleCreate() override { Note("create"); }
   void HandleFirstFrame() override { Note("first"); }
   void HandlePhysicsStep() override { Note("physics"); }
@@ -87,7 +87,7 @@ TEST(FrameLoopTest, WhatIsCreatedMidFrameStartsNextFrame) {
 
 TEST(FrameLoopTest, MissingReferenceEndsOnlyTheCurrentStep) {
   struct Broken : Behaviour {
-    Ref<GameObject> target;
+    Ref<SceneObject> target;
     int frames = 0;
     void HandleFrame() override {
       ++frames;
@@ -101,7 +101,7 @@ TEST(FrameLoopTest, MissingReferenceEndsOnlyTheCurrentStep) {
   EXPECT_EQ(broken.frames, 2);
   EXPECT_EQ(std::count(f.journal.begin(), f.journal.end(), "After:frame"), 2) << "the loop goes on";
   EXPECT_EQ(f.world.log().Texts(LogLevel::Error).at(0),
-            "MissingReferenceError in Broken on 'Truck' during frame: Ref<GameObject> is empty");
+            "MissingReferenceError in Broken on 'Truck' during frame: Ref<SceneObject> is empty");
 }
 
 TEST(FrameLoopTest, DestructionHappensAtTheEndOfTheFrameAndStaysUsableUntilThen) {
@@ -111,10 +111,10 @@ TEST(FrameLoopTest, DestructionHappensAtTheEndOfTheFrameAndStaysUsableUntilThen)
   f.Add("B");
   f.world.Frame();
   f.journal.clear();
-  GameObject& parent = a.GetGameObject();
+  SceneObject& parent = a.GetSceneObject();
   auto& child = f.Add("Child");
   child.GetTransform().SetParent(&parent.GetTransform());
-  auto handle = child.GetGameObject().SelfRef();
+  auto handle = child.GetSceneObject().SelfRef();
   f.world.scene().Destroy(parent);
   EXPECT_TRUE(handle);
   f.world.Frame();
@@ -139,10 +139,10 @@ TEST(FrameLoopTest, InactiveObjectsWaitForTheirCreationStep) {
   Fixture f;
   f.world.time().SetFixedDeltaTime(1000);
   auto& a = f.Add("A");
-  a.GetGameObject().SetActive(false);
+  a.GetSceneObject().SetActive(false);
   f.world.Frames(2);
   EXPECT_TRUE(f.journal.empty());
-  a.GetGameObject().SetActive(true);
+  a.GetSceneObject().SetActive(true);
   f.world.Frame();
   EXPECT_EQ(f.journal, (std::vector<std::string>{"A:create", "A:first", "A:frame", "A:after"}));
 }

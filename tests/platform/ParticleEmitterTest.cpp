@@ -12,7 +12,7 @@ constexpr float kDt = 0.1f;
 class ParticleEmitterTest : public ::testing::Test {
  protected:
   ParticleEmitterTest() {
-    GameObject& object = world.scene().CreateObject("Emitter");
+    SceneObject& object = world.scene().CreateObject("Emitter");
     object.GetTransform().SetPosition({0, 5, 0});
     emitter = &object.AddComponent<ParticleEmitter>();
     emitter->count = 5;
@@ -51,9 +51,9 @@ TEST_F(ParticleEmitterTest, BurstsOnEnableAndFallsUnderGravityInGameTime) {
 }
 
 TEST_F(ParticleEmitterTest, DeactivationClearsAndReactivationBurstsAgain) {
-  emitter->GetGameObject().SetActive(false);
+  emitter->GetSceneObject().SetActive(false);
   EXPECT_TRUE(emitter->Particles().empty());
-  emitter->GetGameObject().SetActive(true);
+  emitter->GetSceneObject().SetActive(true);
   emitter->GetTransform().SetPosition({3, 0, 0});  // placed after activation, as the pool does
   EXPECT_TRUE(emitter->Particles().empty());
   world.Frame(kDt);

@@ -24,7 +24,7 @@ struct Probe : Behaviour {
   std::string label;
   Vec3 offset{};
   Message message = Message::None;
-  Ref<GameObject> target;
+  Ref<SceneObject> target;
   Ref<Probe> peer;
   std::vector<Slot> slots;
   TemplateRef spawn;
@@ -32,7 +32,7 @@ struct Probe : Behaviour {
   std::vector<std::string>* journal = nullptr;
   static inline std::vector<std::string> created;
   void HandleCreate() override {
-    created.push_back(GetGameObject().Name() + (peer ? "->" + peer->GetGameObject().Name() : ""));
+    created.push_back(GetSceneObject().Name() + (peer ? "->" + peer->GetSceneObject().Name() : ""));
   }
 };
 
@@ -92,7 +92,7 @@ TEST_F(SceneFileTest, ReadsEveryFieldKindAndRewiresReferences) {
   EXPECT_EQ(&probe->slots[0].where.Get(), &beta->GetTransform());
   EXPECT_EQ(beta->GetTransform().Parent(), &alpha->GetTransform());
   EXPECT_EQ(alpha->GetTransform().Position(), Vec3(1, 2, 3));
-  EXPECT_FALSE(beta->ActiveInHierarchy());
+  EXPECT_FALSE(beta->IsActiveInTree());
 
   // Creation waits for Start; the inactive object's component waits for activation.
   EXPECT_TRUE(Probe::created.empty());
@@ -203,7 +203,7 @@ TEST_F(SceneFileTest, InstantiateMakesAFreshCopyAndRunsCreationInsideTheCall) {
   auto second = Instantiate(world.scene(), *source.Value());
   ASSERT_TRUE(first && second);
   EXPECT_FALSE(first == second);
-  auto secondChild = second->GetTransform().Child(0).GetGameObject().GetComponent<Probe>();
+  auto secondChild = second->GetTransform().Child(0).GetSceneObject().GetComponent<Probe>();
   EXPECT_TRUE(second->GetComponent<Probe>()->peer == secondChild) << "references point into the copy";
   EXPECT_TRUE(secondChild->target == second);
   EXPECT_EQ(second->GetTransform().Position(), Vec3(0, 5, 0));

@@ -46,7 +46,7 @@ TEST(TransformTest, SiblingOrderAndMovingToTheLastPlace) {
   Transform& x = world.scene().CreateObject("X", &root).GetTransform();
   Transform& y = world.scene().CreateObject("Y", &root).GetTransform();
   EXPECT_EQ(x.SiblingIndex(), 0u);
-  x.SetAsLastSibling();
+  x.MoveToLastChild();
   EXPECT_EQ(&root.Child(0), &y);
   EXPECT_EQ(&root.Child(1), &x);
 }
@@ -62,30 +62,30 @@ TEST(TransformTest, EulerAnglesRoundTripInDegrees) {
 
 TEST(TransformTest, ActiveInHierarchyFollowsParents) {
   test::TestWorld world;
-  GameObject& parent = world.scene().CreateObject("P");
-  GameObject& child = world.scene().CreateObject("C", &parent.GetTransform());
+  SceneObject& parent = world.scene().CreateObject("P");
+  SceneObject& child = world.scene().CreateObject("C", &parent.GetTransform());
   parent.SetActive(false);
-  EXPECT_TRUE(child.ActiveSelf());
-  EXPECT_FALSE(child.ActiveInHierarchy());
+  EXPECT_TRUE(child.IsActiveSelf());
+  EXPECT_FALSE(child.IsActiveInTree());
   child.GetTransform().SetParent(nullptr);
-  EXPECT_TRUE(child.ActiveInHierarchy());
+  EXPECT_TRUE(child.IsActiveInTree());
 }
 
 TEST(TransformTest, ComponentLookupsInHierarchyOrder) {
   struct Tagged : Behaviour {};
   test::TestWorld world;
-  GameObject& root = world.scene().CreateObject("Root");
+  SceneObject& root = world.scene().CreateObject("Root");
   auto& a = world.Add<Tagged>("A", &root.GetTransform());
   auto& b = world.Add<Tagged>("B", &root.GetTransform());
   auto& c = world.Add<Tagged>("C", &a.GetTransform());
-  b.GetGameObject().SetActive(false);
-  auto active = root.GetComponentsInChildren<Tagged>();
+  b.GetSceneObject().SetActive(false);
+  auto active = root.FindAllInSubtree<Tagged>();
   ASSERT_EQ(active.size(), 2u);
   EXPECT_EQ(active[0].TryGet(), &a);
   EXPECT_EQ(active[1].TryGet(), &c);
-  EXPECT_EQ(root.GetComponentsInChildren<Tagged>(true).size(), 3u);
+  EXPECT_EQ(root.FindAllInSubtree<Tagged>(SubtreeSearch::IncludeInactive).size(), 3u);
   EXPECT_EQ(world.scene().FindComponents<Tagged>().size(), 2u);
-  EXPECT_EQ(world.scene().FindComponents<Tagged>(true).size(), 3u);
+  EXPECT_EQ(world.scene().FindComponents<Tagged>(SubtreeSearch::IncludeInactive).size(), 3u);
   EXPECT_EQ(world.scene().FindComponent<Tagged>().TryGet(), &a);
 }
 

@@ -31,7 +31,7 @@ class TestWorld {
   /// A new object named `name` carrying a new T.
   template <class T>
   T& Add(const std::string& name = {}, Transform* parent = nullptr) {
-    GameObject& object = scene_->CreateObject(name.empty() ? TypeNameOf<T>() : name, parent);
+    SceneObject& object = scene_->CreateObject(name.empty() ? TypeNameOf<T>() : name, parent);
     return object.AddComponent<T>();
   }
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/Keyframe.h"
+#include "platform/CurveKey.h"
 
 namespace tiedown {
 
@@ -14,25 +14,25 @@ class LoadContext;
 /// An authored function of one float: cubic Hermite segments between keys, held at the
 /// first key's value before it and at the last key's value after it. A curve without keys
 /// is 0 everywhere.
-class AnimationCurve {
+class Curve {
  public:
-  AnimationCurve() = default;
+  Curve() = default;
   /// Keys may come in any order; they are kept sorted by time. Two keys at the same time
   /// make a jump: the later one in the list wins from that time on.
-  explicit AnimationCurve(std::vector<Keyframe> keys);
+  explicit Curve(std::vector<CurveKey> keys);
 
   /// Keys (timeStart, valueStart) and (timeEnd, valueEnd) with flat tangents: the smooth
   /// start and stop that UI motion uses by default (3t² − 2t³ on 0..1 for the unit square).
-  static AnimationCurve EaseInOut(float timeStart = 0, float valueStart = 0, float timeEnd = 1, float valueEnd = 1);
+  static Curve EaseInOut(float timeStart = 0, float valueStart = 0, float timeEnd = 1, float valueEnd = 1);
 
   float Evaluate(float time) const;
 
-  const std::vector<Keyframe>& Keys() const { return keys_; }
+  const std::vector<CurveKey>& Keys() const { return keys_; }
   bool Empty() const { return keys_.empty(); }
-  bool operator==(const AnimationCurve&) const = default;
+  bool operator==(const Curve&) const = default;
 
  private:
-  std::vector<Keyframe> keys_;
+  std::vector<CurveKey> keys_;
 };
 
 template <class T>
@@ -40,9 +40,9 @@ struct FieldCodec;
 
 /// Scene files write a curve as its key list: `[[time, value, inTangent, outTangent], ...]`.
 template <>
-struct FieldCodec<AnimationCurve> {
-  static void Read(const nlohmann::json& value, AnimationCurve& out, LoadContext& context);
-  static nlohmann::json Write(const AnimationCurve& curve, const ComponentRegistry& registry);
+struct FieldCodec<Curve> {
+  static void Read(const nlohmann::json& value, Curve& out, LoadContext& context);
+  static nlohmann::json Write(const Curve& curve, const ComponentRegistry& registry);
   static std::string TypeName() { return "curve"; }
 };
 

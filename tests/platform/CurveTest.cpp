@@ -1,4 +1,4 @@
-#include "platform/AnimationCurve.h"
+#include "platform/Curve.h"
 
 #include <gtest/gtest.h>
 
@@ -14,7 +14,7 @@ namespace tiedown {
 namespace {
 
 TEST(AnimationCurveTest, EaseInOutIsTheSmoothStepAndHoldsOutsideItsKeys) {
-  const AnimationCurve ease = AnimationCurve::EaseInOut();
+  const Curve ease = Curve::EaseInOut();
   for (int i = 0; i <= 1000; ++i) {
     const double t = i / 1000.0;
     EXPECT_NEAR(ease.Evaluate(static_cast<float>(t)), 3 * t * t - 2 * t * t * t, 1e-6) << "t = " << t;
@@ -27,25 +27,25 @@ TEST(AnimationCurveTest, EvaluatesHermiteSegmentsBetweenSortedKeys) {
   const float nan = std::numeric_limits<float>::quiet_NaN();
   struct Case {
     const char* what;
-    AnimationCurve curve;
+    Curve curve;
     float at;
     float expected;
   };
   const Case cases[] = {
-      {"no keys is 0", AnimationCurve(), 0.5f, 0},
-      {"one key holds its value", AnimationCurve({{2, 7, 5, 5}}), -1, 7},
-      {"one key holds its value after it", AnimationCurve({{2, 7, 5, 5}}), 9, 7},
+      {"no keys is 0", Curve(), 0.5f, 0},
+      {"one key holds its value", Curve({{2, 7, 5, 5}}), -1, 7},
+      {"one key holds its value after it", Curve({{2, 7, 5, 5}}), 9, 7},
       // Slope 1 at both ends of a segment twice as long as the unit: tangents scale with the
       // segment's length, so the line stays straight.
-      {"tangents are slopes per second", AnimationCurve({{0, 0, 1, 1}, {2, 2, 1, 1}}), 0.5f, 0.5f},
-      {"keys out of order are sorted", AnimationCurve({{1, 1, 0, 0}, {0, 0, 0, 0}}), 0.5f, 0.5f},
-      {"the second segment starts at its own key", AnimationCurve({{0, 0, 0, 0}, {1, 4, 0, 0}, {3, 0, 0, 0}}), 2,
+      {"tangents are slopes per second", Curve({{0, 0, 1, 1}, {2, 2, 1, 1}}), 0.5f, 0.5f},
+      {"keys out of order are sorted", Curve({{1, 1, 0, 0}, {0, 0, 0, 0}}), 0.5f, 0.5f},
+      {"the second segment starts at its own key", Curve({{0, 0, 0, 0}, {1, 4, 0, 0}, {3, 0, 0, 0}}), 2,
        2},
-      {"an out tangent bends the start of a segment", AnimationCurve({{0, 0, 0, 4}, {1, 0, 0, 0}}), 0.5f, 0.5f},
-      {"an in tangent bends its end", AnimationCurve({{0, 0, 0, 0}, {1, 0, 4, 0}}), 0.5f, -0.5f},
-      {"two keys at one time make a jump", AnimationCurve({{0, 0, 0, 0}, {1, 0, 0, 0}, {1, 5, 0, 0}, {2, 5, 0, 0}}),
+      {"an out tangent bends the start of a segment", Curve({{0, 0, 0, 4}, {1, 0, 0, 0}}), 0.5f, 0.5f},
+      {"an in tangent bends its end", Curve({{0, 0, 0, 0}, {1, 0, 4, 0}}), 0.5f, -0.5f},
+      {"two keys at one time make a jump", Curve({{0, 0, 0, 0}, {1, 0, 0, 0}, {1, 5, 0, 0}, {2, 5, 0, 0}}),
        1, 5},
-      {"a NaN time reads the first key", AnimationCurve({{0, 3, 0, 0}, {1, 4, 0, 0}}), nan, 3},
+      {"a NaN time reads the first key", Curve({{0, 3, 0, 0}, {1, 4, 0, 0}}), nan, 3},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -55,7 +55,7 @@ TEST(AnimationCurveTest, EvaluatesHermiteSegmentsBetweenSortedKeys) {
 
 // A component whose only field is a curve, to read curves the way scene files do.
 struct CurveHolder : Behaviour {
-  AnimationCurve curve = AnimationCurve::EaseInOut();
+  Curve curve = Curve::EaseInOut();
 };
 
 class AnimationCurveFileTest : public ::testing::Test {
@@ -79,9 +79,9 @@ class AnimationCurveFileTest : public ::testing::Test {
 TEST_F(AnimationCurveFileTest, ReadsAndWritesTheKeyList) {
   auto loaded = Load("[[0, 0, 0, 2], [0.5, 1.5, -1, -1], [1, 1, 0, 0]]");
   ASSERT_TRUE(loaded.Ok()) << loaded.ErrorMessage();
-  const AnimationCurve& curve = world.scene().Find("Holder")->GetComponent<CurveHolder>()->curve;
-  EXPECT_EQ(curve.Keys(), (std::vector<Keyframe>{{0, 0, 0, 2}, {0.5f, 1.5f, -1, -1}, {1, 1, 0, 0}}));
-  const Json written = FieldCodec<AnimationCurve>::Write(curve, registry);
+  const Curve& curve = world.scene().Find("Holder")->GetComponent<CurveHolder>()->curve;
+  EXPECT_EQ(curve.Keys(), (std::vector<CurveKey>{{0, 0, 0, 2}, {0.5f, 1.5f, -1, -1}, {1, 1, 0, 0}}));
+  const Json written = FieldCodec<Curve>::Write(curve, registry);
   EXPECT_EQ(written, Json::parse("[[0, 0, 0, 2], [0.5, 1.5, -1, -1], [1, 1, 0, 0]]"));
   EXPECT_EQ(registry.Find("CurveHolder")->FindField("curve")->defaultValue, Json::parse("[[0,0,0,0],[1,1,0,0]]"));
 }

@@ -6,7 +6,7 @@
 namespace tiedown {
 
 /// Transform of a UI element: adds the position of its pivot relative to its anchors.
-class RectTransform : public Transform {
+class UIRect : public Transform {
  public:
   Vec2 AnchoredPosition() const { return anchoredPosition_; }
   void SetAnchoredPosition(Vec2 p) { anchoredPosition_ = p; }

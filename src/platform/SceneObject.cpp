@@ -1,20 +1,20 @@
-#include "platform/GameObject.h"
+#include "platform/SceneObject.h"
 
 #include "platform/Scene.h"
 
 namespace tiedown {
 
-GameObject::GameObject(Scene& scene, std::string name) : scene_(&scene), name_(std::move(name)) {}
+SceneObject::SceneObject(Scene& scene, std::string name) : scene_(&scene), name_(std::move(name)) {}
 
-GameObject::~GameObject() = default;
+SceneObject::~SceneObject() = default;
 
-void GameObject::SetActive(bool active) {
+void SceneObject::SetActive(bool active) {
   if (activeSelf_ == active) return;
   activeSelf_ = active;
   scene_->OnActiveChanged(*this);
 }
 
-Component& GameObject::AddComponent(std::unique_ptr<Component> component) {
+Component& SceneObject::AddComponent(std::unique_ptr<Component> component) {
   assert(component && "AddComponent needs a component");
   Component& ref = *component;
   ref.owner_ = this;

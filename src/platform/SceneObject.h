@@ -9,6 +9,7 @@
 
 #include "platform/Component.h"
 #include "platform/Object.h"
+#include "platform/SubtreeSearch.h"
 #include "platform/Transform.h"
 
 namespace tiedown {
@@ -17,20 +18,21 @@ class Scene;
 
 /// A scene object: name, tag, own active flag, a transform and a list of components.
 /// Created and destroyed only through the `Scene`, which owns it; everything else holds
-/// a `Ref<GameObject>`.
-class GameObject final : public Object {
+/// a `Ref<SceneObject>`.
+class SceneObject final : public Object {
  public:
-  ~GameObject() override;
+  ~SceneObject() override;
 
   const std::string& Name() const { return name_; }
   void SetName(std::string name) { name_ = std::move(name); }
   const std::string& Tag() const { return tag_; }
   void SetTag(std::string tag) { tag_ = std::move(tag); }
-  bool CompareTag(const std::string& tag) const { return tag_ == tag; }
+  /// Objects start with no tag (empty).
+  bool HasTag(const std::string& tag) const { return tag_ == tag; }
 
-  bool ActiveSelf() const { return activeSelf_; }
+  bool IsActiveSelf() const { return activeSelf_; }
   /// The object and all its parents are active.
-  bool ActiveInHierarchy() const { return activeInHierarchy_; }
+  bool IsActiveInTree() const { return activeInTree_; }
   /// Takes effect at once. Deactivation drops the routines hosted by the object's behaviours
   /// (and those of its descendants); the first activation runs pending creation steps.
   void SetActive(bool active);
@@ -47,7 +49,7 @@ class GameObject final : public Object {
 
   Transform& GetTransform() const { return *transform_; }
   Scene& GetScene() const { return *scene_; }
-  Ref<GameObject> SelfRef() { return RefTo(*this); }
+  Ref<SceneObject> SelfRef() { return RefTo(*this); }
 
   const std::vector<std::unique_ptr<Component>>& Components() const { return components_; }
 
@@ -65,22 +67,22 @@ class GameObject final : public Object {
   std::vector<Ref<T>> GetComponents() const;
   /// This object and its descendants, depth first in sibling order.
   template <class T>
-  Ref<T> GetComponentInChildren(bool includeInactive = false) const;
+  Ref<T> FindInSubtree(SubtreeSearch search = SubtreeSearch::ActiveOnly) const;
   template <class T>
-  std::vector<Ref<T>> GetComponentsInChildren(bool includeInactive = false) const;
+  std::vector<Ref<T>> FindAllInSubtree(SubtreeSearch search = SubtreeSearch::ActiveOnly) const;
 
  private:
   friend class Scene;
-  GameObject(Scene& scene, std::string name);
+  SceneObject(Scene& scene, std::string name);
 
   template <class Fn>
   void Walk(bool includeInactive, Fn&& fn) const;
 
   Scene* scene_;
   std::string name_;
-  std::string tag_ = "Untagged";
+  std::string tag_;
   bool activeSelf_ = true;
-  bool activeInHierarchy_ = true;
+  bool activeInTree_ = true;
   bool persistent_ = false;
   bool destructionPending_ = false;
   std::uint32_t deactivationEpoch_ = 0;
@@ -92,7 +94,7 @@ class GameObject final : public Object {
 // --- templates ---------------------------------------------------------------------------
 
 template <class T, class... Args>
-T& GameObject::AddComponent(Args&&... args) {
+T& SceneObject::AddComponent(Args&&... args) {
   static_assert(std::is_base_of_v<Component, T>, "AddComponent needs a Component type");
   static_assert(!std::is_base_of_v<Transform, T>, "every object already has its transform");
   auto owned = std::make_unique<T>(std::forward<Args>(args)...);
@@ -102,14 +104,14 @@ T& GameObject::AddComponent(Args&&... args) {
 }
 
 template <class T>
-Ref<T> GameObject::GetComponent() const {
+Ref<T> SceneObject::GetComponent() const {
   for (const auto& c : components_)
     if (auto* t = dynamic_cast<T*>(c.get())) return RefTo<T>(*t);
   return {};
 }
 
 template <class T>
-std::vector<Ref<T>> GameObject::GetComponents() const {
+std::vector<Ref<T>> SceneObject::GetComponents() const {
   std::vector<Ref<T>> out;
   for (const auto& c : components_)
     if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(RefTo<T>(*t));
@@ -117,18 +119,18 @@ std::vector<Ref<T>> GameObject::GetComponents() const {
 }
 
 template <class Fn>
-void GameObject::Walk(bool includeInactive, Fn&& fn) const {
-  if (!includeInactive && !activeInHierarchy_) return;
+void SceneObject::Walk(bool includeInactive, Fn&& fn) const {
+  if (!includeInactive && !activeInTree_) return;
   if (!fn(*this)) return;
   for (Transform* child : transform_->Children()) {
-    child->GetGameObject().Walk(includeInactive, fn);
+    child->GetSceneObject().Walk(includeInactive, fn);
   }
 }
 
 template <class T>
-Ref<T> GameObject::GetComponentInChildren(bool includeInactive) const {
+Ref<T> SceneObject::FindInSubtree(SubtreeSearch search) const {
   Ref<T> found;
-  Walk(includeInactive, [&](const GameObject& o) {
+  Walk(search == SubtreeSearch::IncludeInactive, [&](const SceneObject& o) {
     if (found) return false;
     found = o.GetComponent<T>();
     return !found;
@@ -137,9 +139,9 @@ Ref<T> GameObject::GetComponentInChildren(bool includeInactive) const {
 }
 
 template <class T>
-std::vector<Ref<T>> GameObject::GetComponentsInChildren(bool includeInactive) const {
+std::vector<Ref<T>> SceneObject::FindAllInSubtree(SubtreeSearch search) const {
   std::vector<Ref<T>> out;
-  Walk(includeInactive, [&](const GameObject& o) {
+  Walk(search == SubtreeSearch::IncludeInactive, [&](const SceneObject& o) {
     for (auto& r : o.GetComponents<T>()) out.push_back(std::move(r));
     return true;
   });

@@ -1,4 +1,4 @@
-#include "platform/AnimationCurve.h"
+#include "platform/Curve.h"
 
 #include <algorithm>
 
@@ -6,15 +6,15 @@
 
 namespace tiedown {
 
-AnimationCurve::AnimationCurve(std::vector<Keyframe> keys) : keys_(std::move(keys)) {
-  std::stable_sort(keys_.begin(), keys_.end(), [](const Keyframe& a, const Keyframe& b) { return a.time < b.time; });
+Curve::Curve(std::vector<CurveKey> keys) : keys_(std::move(keys)) {
+  std::stable_sort(keys_.begin(), keys_.end(), [](const CurveKey& a, const CurveKey& b) { return a.time < b.time; });
 }
 
-AnimationCurve AnimationCurve::EaseInOut(float timeStart, float valueStart, float timeEnd, float valueEnd) {
-  return AnimationCurve({{timeStart, valueStart, 0, 0}, {timeEnd, valueEnd, 0, 0}});
+Curve Curve::EaseInOut(float timeStart, float valueStart, float timeEnd, float valueEnd) {
+  return Curve({{timeStart, valueStart, 0, 0}, {timeEnd, valueEnd, 0, 0}});
 }
 
-float AnimationCurve::Evaluate(float time) const {
+float Curve::Evaluate(float time) const {
   if (keys_.empty()) return 0;
   // Written as "not after" so that a NaN time lands here instead of in the search.
   if (!(time > keys_.front().time)) return keys_.front().value;
@@ -22,9 +22,9 @@ float AnimationCurve::Evaluate(float time) const {
   // The first key after `time`; the one before it starts the segment, so the segment never
   // has zero length even where two keys share a time.
   auto next = std::upper_bound(keys_.begin(), keys_.end(), time,
-                               [](float t, const Keyframe& k) { return t < k.time; });
-  const Keyframe& a = *(next - 1);
-  const Keyframe& b = *next;
+                               [](float t, const CurveKey& k) { return t < k.time; });
+  const CurveKey& a = *(next - 1);
+  const CurveKey& b = *next;
   const float span = b.time - a.time;
   const float s = (time - a.time) / span;
   const float s2 = s * s;
@@ -37,22 +37,22 @@ float AnimationCurve::Evaluate(float time) const {
   return h00 * a.value + h10 * span * a.outTangent + h01 * b.value + h11 * span * b.inTangent;
 }
 
-void FieldCodec<AnimationCurve>::Read(const Json& value, AnimationCurve& out, LoadContext& context) {
+void FieldCodec<Curve>::Read(const Json& value, Curve& out, LoadContext& context) {
   if (!value.is_array()) return context.Fail("expected a key list [[time, value, inTangent, outTangent], ...], got " +
                                              DescribeJson(value));
-  std::vector<Keyframe> keys(value.size());
+  std::vector<CurveKey> keys(value.size());
   for (std::size_t i = 0; i < value.size(); ++i) {
     LoadContext::Scope scope(context, i);
     float v[4];
     if (!ReadNumbers(value[i], v, 4, "[time, value, inTangent, outTangent]", context)) return;
     keys[i] = {v[0], v[1], v[2], v[3]};
   }
-  out = AnimationCurve(std::move(keys));
+  out = Curve(std::move(keys));
 }
 
-Json FieldCodec<AnimationCurve>::Write(const AnimationCurve& curve, const ComponentRegistry&) {
+Json FieldCodec<Curve>::Write(const Curve& curve, const ComponentRegistry&) {
   Json out = Json::array();
-  for (const Keyframe& k : curve.Keys()) out.push_back(Json::array({k.time, k.value, k.inTangent, k.outTangent}));
+  for (const CurveKey& k : curve.Keys()) out.push_back(Json::array({k.time, k.value, k.inTangent, k.outTangent}));
   return out;
 }
 
