@@ -56,11 +56,48 @@ std::vector<std::string> ComponentRegistry::ComponentNames() const {
 
 // --- codec support ---------------------------------------------------------------------
 
+namespace {
+
+constexpr std::size_t kDescriptionLength = 40;
+
+// Writes `value` as JSON text until `out` holds more than the description can show: a list of
+// a million entries costs no more than a short one, and nesting costs one call per character.
+void DescribeInto(const Json& value, std::string& out) {
+  if (out.size() > kDescriptionLength) return;
+  if (value.is_array() || value.is_object()) {
+    const bool array = value.is_array();
+    out += array ? '[' : '{';
+    bool first = true;
+    for (auto it = value.begin(); it != value.end() && out.size() <= kDescriptionLength; ++it) {
+      if (!first) out += ',';
+      first = false;
+      if (!array) out += Json(it.key()).dump(-1, ' ', false, Json::error_handler_t::replace) + ':';
+      DescribeInto(*it, out);
+    }
+    out += array ? ']' : '}';
+  } else if (value.is_string()) {
+    // Long strings are cut before they are escaped; the cut may split a character, which the
+    // replacement mode of dump() turns into U+FFFD instead of an exception.
+    const std::string& text = value.get_ref<const std::string&>();
+    out += Json(text.substr(0, kDescriptionLength + 1)).dump(-1, ' ', false, Json::error_handler_t::replace);
+  } else {
+    out += value.dump();
+  }
+}
+
+}  // namespace
+
 std::string DescribeJson(const Json& value) {
   if (value.is_object()) return "an object";
   if (value.is_null()) return "null";
-  std::string text = value.dump();
-  if (text.size() > 40) text = text.substr(0, 37) + "...";
+  std::string text;
+  DescribeInto(value, text);
+  if (text.size() > kDescriptionLength) {
+    std::size_t cut = kDescriptionLength - 3;
+    // Never end inside a UTF-8 sequence.
+    while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
+    text = text.substr(0, cut) + "...";
+  }
   return text;
 }
 

@@ -153,7 +153,7 @@ TEST_F(SceneFileTest, MalformedFilesGiveOneClearMessage) {
        R"({"objects": [{"components": [{"type": "Probe", "spawn": "../secret.json"}]}]})",
        "assets/scenes/test.json: /objects/0/components/0/spawn: asset path \"../secret.json\" must be relative to "
        "the asset folder, without \"..\""},
-      {"invalid JSON", R"({"objects": [)", "assets/scenes/test.json: invalid JSON: parse error at line 1, column 14"},
+      {"invalid JSON", R"({"objects": [)", "assets/scenes/test.json: /objects/0: invalid JSON: parse error at line 1, column 14"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
