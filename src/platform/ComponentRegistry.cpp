@@ -1,6 +1,7 @@
 #include "platform/ComponentRegistry.h"
 
 #include <cassert>
+#include <cmath>
 
 namespace tiedown {
 
@@ -101,6 +102,20 @@ std::string DescribeJson(const Json& value) {
   return text;
 }
 
+bool ReadFloat(const Json& value, float& out, LoadContext& context) {
+  if (!value.is_number()) {
+    context.Fail("expected a number, got " + DescribeJson(value));
+    return false;
+  }
+  const double d = value.get<double>();
+  if (!(std::abs(d) < kFloatRoundingLimit)) {
+    context.Fail("number " + DescribeJson(value) + " is beyond the range of a float");
+    return false;
+  }
+  out = static_cast<float>(d);
+  return true;
+}
+
 bool ReadNumbers(const Json& value, float* out, std::size_t n, const char* shape, LoadContext& context) {
   bool ok = value.is_array() && value.size() == n;
   for (std::size_t i = 0; ok && i < n; ++i) ok = value[i].is_number();
@@ -108,7 +123,10 @@ bool ReadNumbers(const Json& value, float* out, std::size_t n, const char* shape
     context.Fail(std::string("expected ") + shape + ", got " + DescribeJson(value));
     return false;
   }
-  for (std::size_t i = 0; i < n; ++i) out[i] = value[i].get<float>();
+  for (std::size_t i = 0; i < n; ++i) {
+    LoadContext::Scope scope(context, i);
+    if (!ReadFloat(value[i], out[i], context)) return false;
+  }
   return true;
 }
 

@@ -8,6 +8,7 @@
 #include <string>
 #include <type_traits>
 #include <typeindex>
+#include <utility>
 #include <vector>
 
 #include "platform/AssetDatabase.h"
@@ -48,12 +49,14 @@ struct FieldCodec {
   static void Read(const Json& value, T& out, LoadContext& context) {
     if constexpr (std::is_enum_v<T>) {
       if (!value.is_number_integer()) return context.Fail("expected a whole number, got " + DescribeJson(value));
-      auto number = value.get<std::int64_t>();
       using U = std::underlying_type_t<T>;
-      if (number < std::numeric_limits<U>::min() || number > std::numeric_limits<U>::max())
-        return context.Fail("enumeration value " + std::to_string(number) + " is out of range");
+      // Values are kept as 64-bit signed numbers by the registry, so larger ones never fit.
+      const bool wide = value.is_number_unsigned() && !std::in_range<std::int64_t>(value.get<std::uint64_t>());
+      const std::int64_t number = wide ? 0 : value.get<std::int64_t>();
+      if (wide || !std::in_range<U>(number))
+        return context.Fail("enumeration value " + DescribeJson(value) + " is out of range");
       CheckEnumValue(typeid(T), number, context);
-      out = static_cast<T>(number);
+      out = static_cast<T>(static_cast<U>(number));
     } else {
       static_assert(std::is_class_v<T>, "no FieldCodec for this field type: specialise FieldCodec<T>");
       ReadRecord(&out, typeid(T), value, context);
@@ -80,33 +83,50 @@ struct FieldCodec<bool> {
   static std::string TypeName() { return "bool"; }
 };
 
-/// Whole numbers of a fixed width; a number with a fraction or out of range is an error.
+/// Whole numbers of a fixed width, each type taking exactly its own range; a number with a
+/// fraction or outside the range is an error. "2.0" counts as whole.
 template <class I>
   requires(std::is_integral_v<I> && !std::is_same_v<I, bool>)
 struct FieldCodec<I> {
   static void Read(const Json& value, I& out, LoadContext& context) {
     if (!value.is_number()) return context.Fail("expected a whole number, got " + DescribeJson(value));
-    double d = value.get<double>();
-    if (!value.is_number_integer() && d != std::floor(d))
-      return context.Fail("expected a whole number, got " + DescribeJson(value));
-    if (value.is_number_unsigned() && value.get<std::uint64_t>() > static_cast<std::uint64_t>(std::numeric_limits<I>::max()))
-      return context.Fail("number " + DescribeJson(value) + " is out of range");
-    auto n = value.is_number_integer() ? value.get<std::int64_t>() : static_cast<std::int64_t>(d);
-    if (n < static_cast<std::int64_t>(std::numeric_limits<I>::min()) ||
-        (std::is_signed_v<I> && n > static_cast<std::int64_t>(std::numeric_limits<I>::max())))
-      return context.Fail("number " + DescribeJson(value) + " is out of range");
-    out = static_cast<I>(n);
+    bool fits = false;
+    if (value.is_number_unsigned()) {
+      fits = std::in_range<I>(value.get<std::uint64_t>());
+      if (fits) out = static_cast<I>(value.get<std::uint64_t>());
+    } else if (value.is_number_integer()) {
+      fits = std::in_range<I>(value.get<std::int64_t>());
+      if (fits) out = static_cast<I>(value.get<std::int64_t>());
+    } else {
+      const double d = value.get<double>();
+      if (d != std::floor(d)) return context.Fail("expected a whole number, got " + DescribeJson(value));
+      // Compared as doubles before the conversion, which is undefined for a value out of range.
+      // max + 1 is a power of two, so the bound is exact.
+      constexpr double low = static_cast<double>(std::numeric_limits<I>::min());
+      constexpr double pastHigh = static_cast<double>(std::numeric_limits<I>::max()) + 1.0;
+      fits = d >= low && d < pastHigh;
+      if (fits) out = static_cast<I>(d);
+    }
+    if (!fits)
+      context.Fail("number " + DescribeJson(value) + " is out of range (" +
+                   std::to_string(std::numeric_limits<I>::min()) + " to " +
+                   std::to_string(std::numeric_limits<I>::max()) + ")");
   }
   static Json Write(I value, const ComponentRegistry&) { return value; }
   static std::string TypeName() { return sizeof(I) == 8 ? "int64" : "int"; }
 };
 
+/// Doubles below this in magnitude round to a finite float; from it on they round to
+/// infinity (it is the largest float plus half its step).
+inline constexpr double kFloatRoundingLimit = 0x1p128 - 0x1p103;
+
+/// The number as a float; false (after failing) when it is not a number or lies beyond the
+/// range of a float.
+bool ReadFloat(const Json& value, float& out, LoadContext& context);
+
 template <>
 struct FieldCodec<float> {
-  static void Read(const Json& value, float& out, LoadContext& context) {
-    if (!value.is_number()) return context.Fail("expected a number, got " + DescribeJson(value));
-    out = value.get<float>();
-  }
+  static void Read(const Json& value, float& out, LoadContext& context) { ReadFloat(value, out, context); }
   static Json Write(float value, const ComponentRegistry&) { return value; }
   static std::string TypeName() { return "float"; }
 };

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "TempDir.h"
 #include "TestWorld.h"
 #include "core/Message.h"
@@ -115,7 +117,7 @@ TEST_F(SceneFileTest, UnknownEnumerationValueIsKeptWithAWarning) {
 TEST_F(SceneFileTest, MalformedFilesGiveOneClearMessage) {
   struct Case {
     const char* what;
-    const char* text;
+    std::string text;
     const char* message;
   };
   const Case cases[] = {
@@ -153,6 +155,15 @@ TEST_F(SceneFileTest, MalformedFilesGiveOneClearMessage) {
        R"({"objects": [{"components": [{"type": "Probe", "spawn": "../secret.json"}]}]})",
        "assets/scenes/test.json: /objects/0/components/0/spawn: asset path \"../secret.json\" must be relative to "
        "the asset folder, without \"..\""},
+      {"unknown field of a record", R"({"objects": [{"components": [{"type": "Probe", "slots": [{}, {"amont": 1}]}]}]})",
+       "assets/scenes/test.json: /objects/0/components/0/slots/1/amont: unknown field \"amont\" of Slot"},
+      {"vector element beyond a float", R"({"objects": [{"position": [0, 1e39, 0]}]})",
+       "assets/scenes/test.json: /objects/0/position/1: number 1e+39 is beyond the range of a float"},
+      {"number beyond a double", R"({"objects": [{"components": [{"type": "Probe", "speed": 1e400}]}]})",
+       "assets/scenes/test.json: /objects/0/components/0/speed: invalid JSON: number overflow parsing '1e400'"},
+      {"nesting beyond the bound", R"({"objects": [{"components": [{"type": "Probe", "label": )" +
+                                       std::string(300, '[') + "]}]}]}",
+       "assets/scenes/test.json: /objects/0/components/0/label/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0/"},
       {"invalid JSON", R"({"objects": [)", "assets/scenes/test.json: /objects/0: invalid JSON: parse error at line 1, column 14"},
   };
   for (const Case& c : cases) {
@@ -162,6 +173,63 @@ TEST_F(SceneFileTest, MalformedFilesGiveOneClearMessage) {
     EXPECT_EQ(loaded.ErrorMessage().substr(0, std::string(c.message).size()), c.message);
     EXPECT_EQ(world.scene().ObjectCount(), 0u);
   }
+}
+
+// Numbers are checked against the field's range before they are converted: an int field takes
+// exactly the 32-bit range, whatever way the number is written, and a float field refuses what
+// would round to infinity.
+TEST_F(SceneFileTest, NumbersFitTheirFieldOrAreRefused) {
+  struct Case {
+    const char* field;
+    const char* number;
+    const char* refusal;  // null: loads
+  };
+  const Case cases[] = {
+      {"count", "2147483647", nullptr},
+      {"count", "-2147483648", nullptr},
+      {"count", "2147483647.0", nullptr},
+      {"count", "-2.147483648e9", nullptr},
+      {"count", "2147483648", "number 2147483648 is out of range (-2147483648 to 2147483647)"},
+      {"count", "-2147483649", "number -2147483649 is out of range (-2147483648 to 2147483647)"},
+      {"count", "2147483648.0", "number 2147483648.0 is out of range"},
+      {"count", "-2147483649.0", "number -2147483649.0 is out of range"},
+      {"count", "1e30", "number 1e+30 is out of range"},
+      {"count", "-1e30", "number -1e+30 is out of range"},
+      {"count", "9223372036854775808", "number 9223372036854775808 is out of range"},
+      {"count", "18446744073709551616", "number 1.8446744073709552e+19 is out of range"},
+      {"speed", "3.4028234663852886e38", nullptr},
+      {"speed", "-3.4028235e38", nullptr},
+      {"speed", "3.5e38", "number 3.5e+38 is beyond the range of a float"},
+      {"speed", "-1e300", "number -1e+300 is beyond the range of a float"},
+      {"message", "4294967306", "enumeration value 4294967306 is out of range"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.field) + " = " + c.number);
+    auto loaded = Load(std::string(R"({"objects": [{"name": "A", "components": [{"type": "Probe", ")") + c.field +
+                       "\": " + c.number + "}]}]}");
+    if (!c.refusal) {
+      ASSERT_TRUE(loaded.Ok()) << loaded.ErrorMessage();
+      continue;
+    }
+    ASSERT_FALSE(loaded.Ok());
+    const std::string expected = std::string("assets/scenes/test.json: /objects/0/components/0/") + c.field + ": " + c.refusal;
+    EXPECT_EQ(loaded.ErrorMessage().substr(0, expected.size()), expected);
+  }
+  ASSERT_TRUE(Load(R"({"objects": [{"name": "Low", "components": [{"type": "Probe", "count": -2147483648}]}]})").Ok());
+  EXPECT_EQ(world.scene().Find("Low")->GetComponent<Probe>()->count, std::numeric_limits<int>::min());
+}
+
+// A message shows the start of a wrong value, cut between characters, whatever its size.
+TEST_F(SceneFileTest, WrongValuesAreShownShortAndCutBetweenCharacters) {
+  std::string longList = "[";
+  for (int i = 0; i < 100000; ++i) longList += "\"\u00e9\u00e9\u00e9\u00e9\", ";
+  longList += "0]";
+  auto loaded = Load(R"({"objects": [{"components": [{"type": "Probe", "label": )" + longList + "}]}]}");
+  ASSERT_FALSE(loaded.Ok());
+  const std::string& message = loaded.ErrorMessage();
+  EXPECT_LT(message.size(), 160u) << message;
+  EXPECT_TRUE(message.ends_with("...")) << message;
+  EXPECT_NO_THROW((void)Json(message).dump()) << "the message is valid UTF-8";
 }
 
 TEST_F(SceneFileTest, MissingSceneFileIsAnError) {
