@@ -32,7 +32,9 @@ struct ScriptStep {
 struct HeadlessScript {
   std::vector<ScriptStep> steps;
 
+  /// Errors read "<file>: <JSON pointer>: <what is wrong>".
   static Result<HeadlessScript> Parse(const Json& document, const std::string& file);
+  static Result<HeadlessScript> ParseText(const std::string& text, const std::string& file);
   static Result<HeadlessScript> Load(const std::string& path);
 };
 
