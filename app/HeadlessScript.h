@@ -27,8 +27,9 @@ struct ScriptStep {
 
 /// A JSON script of steps that drives a headless run:
 /// `{"steps": [{"frames": 30}, {"seconds": 1.5}, {"pointerDown": [120, 400]},
-///   {"pointerMove": "LockEnd"}, {"pointerUp": "Locker"}, {"click": "PlayButton"},
+///   {"pointerMove": "Truck"}, {"pointerUp": [300, 420]}, {"click": "RideButton"},
 ///   {"keyDown": "D"}, {"keyUp": "D"}, "appPause", "appResume", "quit"]}`.
+/// Object names are only text here; the runner looks them up when their step runs.
 struct HeadlessScript {
   std::vector<ScriptStep> steps;
 

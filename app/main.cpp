@@ -50,7 +50,13 @@ int main(int argc, char** argv) {
     return 1;
   }
   if (script) {
-    if (!RunHeadlessScript(game, *script, *cl.scriptFile)) return 2;
+    if (auto ran = RunHeadlessScript(game, *script, *cl.scriptFile); !ran) {
+      // The game has quit (its last lines are in the log); the step that could not run is
+      // reported as a script error.
+      game.Quit();
+      std::fprintf(stderr, "tiedown: %s\n", ran.ErrorMessage().c_str());
+      return 2;
+    }
   } else if (cl.headless) {
     game.Frames(cl.frames.value_or(120));
     game.Quit();
