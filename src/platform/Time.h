@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 
 namespace tiedown {
@@ -14,8 +15,13 @@ class Time {
   double TimeSinceStart() const { return time_; }
   double UnscaledTimeSinceStart() const { return unscaledTime_; }
   float TimeScale() const { return timeScale_; }
-  /// Takes effect from the next frame on; negative values are treated as 0.
-  void SetTimeScale(float scale) { timeScale_ = scale < 0 ? 0 : scale; }
+  /// Takes effect from the next frame on; negative values are treated as 0. A NaN or infinite
+  /// scale is ignored and the scale stays as it was: one such frame would make every scaled
+  /// time from then on NaN or infinite.
+  void SetTimeScale(float scale) {
+    if (!std::isfinite(scale)) return;
+    timeScale_ = scale < 0 ? 0 : scale;
+  }
   float FixedDeltaTime() const { return fixedDeltaTime_; }
   void SetFixedDeltaTime(float step) { fixedDeltaTime_ = step > 0 ? step : fixedDeltaTime_; }
   /// Number of the frame being run; the first frame is 1.
