@@ -2,6 +2,8 @@
 
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 
 #include <unistd.h>
 
@@ -131,6 +133,43 @@ TEST(WavFile, BadFilesAreRefusedWithTheirNameAndTheReason) {
     EXPECT_EQ(read.error.rfind("sfx/bad.wav: ", 0), 0u) << read.error;
     EXPECT_NE(read.error.find(c.reason), std::string::npos) << read.error;
   }
+}
+
+// Players take the byte rate and block size from the header, not from the channel count, so a
+// wrong one plays stereo at the wrong speed or pitch.
+TEST(WavFile, WrittenHeadersCarryTheByteRateAndBlockSizeOfTheirChannels) {
+  const auto dir = std::filesystem::temp_directory_path() / ("tiedown-wav-header-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  struct Case {
+    const char* what;
+    int rate;
+    int channels;
+    unsigned byteRate;
+    unsigned blockAlign;
+  };
+  const Case cases[] = {
+      {"stereo", 44100, 2, 176400, 4},
+      {"mono", 22050, 1, 44100, 2},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string path = (dir / "clip.wav").string();
+    std::string error;
+    ASSERT_TRUE(WavFile::WriteFile(path, *AudioClip::FromSamples("c", c.rate, c.channels, {1, -1, 2, -2}), error)) << error;
+    std::ifstream in(path, std::ios::binary);
+    const Bytes bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_EQ(bytes.size(), 44u + 8u);
+    auto u16 = [&](std::size_t at) { return unsigned(bytes[at]) | unsigned(bytes[at + 1]) << 8; };
+    auto u32 = [&](std::size_t at) { return u16(at) | u16(at + 2) << 16; };
+    EXPECT_EQ(std::string(bytes.begin() + 12, bytes.begin() + 16), "fmt ");
+    EXPECT_EQ(u16(22), unsigned(c.channels));
+    EXPECT_EQ(u32(24), unsigned(c.rate));
+    EXPECT_EQ(u32(28), c.byteRate) << "byte rate";
+    EXPECT_EQ(u16(32), c.blockAlign) << "block align";
+    EXPECT_EQ(u16(34), 16u) << "bits per sample";
+    EXPECT_EQ(u32(40), 8u) << "data size";
+  }
+  std::filesystem::remove_all(dir);
 }
 
 TEST(WavFile, FilesRoundTripAndMissingFilesAreNamed) {
