@@ -11,7 +11,12 @@ Result<void> LoadSceneFile(const std::string& relativePath, Scene& scene, AssetD
   const std::string display = assets.DisplayName(relativePath);
   auto text = ReadTextFile(assets.Root() / relativePath, display);
   if (!text) return Error{text.ErrorMessage()};
-  auto document = ParseJson(text.Value(), display);
+  return LoadSceneText(text.Value(), display, scene, assets);
+}
+
+Result<void> LoadSceneText(const std::string& text, const std::string& display, Scene& scene,
+                           AssetDatabase& assets) {
+  auto document = ParseJson(text, display);
   if (!document) return Error{document.ErrorMessage()};
 
   {

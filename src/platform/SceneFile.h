@@ -14,5 +14,8 @@ class Scene;
 /// that has not started. The file is checked in full first: on any error nothing is added
 /// and the result names the file, the JSON pointer and what was expected.
 Result<void> LoadSceneFile(const std::string& relativePath, Scene& scene, AssetDatabase& assets);
+/// LoadSceneFile for text already read; `displayName` names it in messages.
+Result<void> LoadSceneText(const std::string& text, const std::string& displayName, Scene& scene,
+                           AssetDatabase& assets);
 
 }  // namespace tiedown
