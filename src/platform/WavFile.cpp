@@ -1,8 +1,8 @@
 #include "platform/WavFile.h"
 
 #include <cstring>
+#include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <optional>
 
 namespace tiedown {
@@ -114,9 +114,18 @@ WavFile::ReadResult WavFile::Read(const std::vector<std::uint8_t>& bytes, const 
 
 WavFile::ReadResult WavFile::ReadFile(const std::string& path, const std::string& name) {
   const std::string& shown = name.empty() ? path : name;
+  // A folder opens as a stream on Linux and throws on the first read through a stream buffer
+  // iterator; only regular files are read, through istream::read, which reports instead.
+  std::error_code ec;
+  if (std::filesystem::exists(path, ec) && !std::filesystem::is_regular_file(path, ec))
+    return {nullptr, shown + ": cannot be opened: not a file"};
   std::ifstream in(path, std::ios::binary);
   if (!in) return {nullptr, shown + ": cannot be opened"};
-  std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const auto size = std::filesystem::file_size(path, ec);
+  if (ec) return {nullptr, shown + ": cannot be read"};
+  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));
+  in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  if (!in) return {nullptr, shown + ": cannot be read"};
   return Read(bytes, shown);
 }
 

@@ -185,6 +185,10 @@ TEST(WavFile, FilesRoundTripAndMissingFilesAreNamed) {
   auto missing = WavFile::ReadFile((dir / "none.wav").string());
   EXPECT_FALSE(missing.clip);
   EXPECT_EQ(missing.error, (dir / "none.wav").string() + ": cannot be opened");
+  // A folder named as a clip (an asset path of ".") used to end the process on the first read.
+  auto folder = WavFile::ReadFile(dir.string(), "sfx");
+  EXPECT_FALSE(folder.clip);
+  EXPECT_EQ(folder.error, "sfx: cannot be opened: not a file");
   EXPECT_FALSE(WavFile::WriteFile((dir / "no-such-dir" / "x.wav").string(), *read.clip, error));
   EXPECT_NE(error.find("cannot be written"), std::string::npos);
   std::filesystem::remove_all(dir);
