@@ -51,8 +51,8 @@ int main(int argc, char** argv) {
   }
   if (script) {
     if (auto ran = RunHeadlessScript(game, *script, *cl.scriptFile); !ran) {
-      // The game has quit (its last lines are in the log); the step that could not run is
-      // reported as a script error.
+      // The run ends cleanly (saved, "Quit after N frames" logged); the step that could not
+      // run is a script error like those found before the start.
       game.Quit();
       std::fprintf(stderr, "tiedown: %s\n", ran.ErrorMessage().c_str());
       return 2;
