@@ -189,6 +189,7 @@ class FollowTween {
 }  // namespace
 
 RoutineHandle TweenManager::Launch(VectorTween tween) {
+  DropIfDeactivated();
   Scene& scene = GetScene();
   const Time& time = scene.GetTime();
   // The starting call may come from a physics step: its frame time is the one to count.
@@ -204,6 +205,7 @@ RoutineHandle TweenManager::Launch(VectorTween tween) {
 }
 
 RoutineHandle TweenManager::Launch(RoutineStep step) {
+  DropIfDeactivated();
   Scene& scene = GetScene();
   Wait next = Wait::Done();
   GuardedStep(scene.GetLog(), *this, kLabel, [&] { next = step(); });
@@ -250,7 +252,7 @@ Wait TweenManager::StepAll() {
 
   // The closure lane is short, and usually empty; its entries are stepped where they fall in
   // start order among the records. Only a callback or a closure can deactivate the manager's
-  // object (setting `dropAll_`), so the flag is tested after those alone.
+  // object, so that is tested after those alone; `dropAll_` carries the answer.
   std::size_t closureAt = 0, closuresKept = 0;
   auto stepClosure = [&] {
     Closure& tween = closures_[closureAt];
@@ -260,7 +262,7 @@ Wait TweenManager::StepAll() {
       GuardedStep(log, *this, kLabel, [&] { next = tween.step(); });
       goesOn = next.kind != Wait::Kind::Done;
     }
-    if (goesOn && !dropAll_) {
+    if (goesOn && !DropIfDeactivated()) {
       if (closuresKept != closureAt) closures_[closuresKept] = std::move(tween);
       ++closuresKept;
     }
@@ -304,7 +306,7 @@ Wait TweenManager::StepAll() {
     if (outcome != VectorTween::Outcome::Running) [[unlikely]] {
       if (outcome == VectorTween::Outcome::Finished) {
         RunEndCallback(rests[i].onEnd);
-        if (dropAll_) break;
+        if (DropIfDeactivated()) break;
       }
       continue;
     }
@@ -338,10 +340,16 @@ Wait TweenManager::StepAll() {
   return dropped || RunningCount() == 0 ? Wait::Done() : Wait::NextFrame();
 }
 
-void TweenManager::HandleDisable() {
-  // Disabling the component alone leaves routines running; leaving the active hierarchy
-  // drops them, the pass with them.
-  if (GetSceneObject().IsActiveInTree()) return;
+// Disabling the component alone leaves routines running; leaving the active hierarchy drops
+// them, the pass with them. A disabled component gets no disable step when its object goes,
+// so the object's deactivation count is what tells, compared wherever tweens are started or
+// may have been cut.
+void TweenManager::HandleDisable() { DropIfDeactivated(); }
+
+bool TweenManager::DropIfDeactivated() {
+  const std::uint32_t epoch = GetSceneObject().DeactivationEpoch();
+  if (epoch == epoch_) return dropAll_;
+  epoch_ = epoch;
   pass_ = {};
   vectorsStartedInPass_.Clear();
   closuresStartedInPass_.clear();
@@ -352,6 +360,7 @@ void TweenManager::HandleDisable() {
     vectors_.Clear();
     closures_.clear();
   }
+  return dropAll_;
 }
 
 RoutineHandle TweenManager::Tween(Transform& t, TweenType tweenType, Vec3 start, Vec3 target, float time,

@@ -106,6 +106,9 @@ class TweenManager final : public SingletonBehaviour<TweenManager> {
   // Starts the routine that steps the tweens, unless it runs already.
   RoutineHandle EnsurePass();
   void RunEndCallback(Action& onEnd);
+  // Drops every tween if this object has left the active hierarchy since they started. True
+  // while a drop waits for the pass in progress to end.
+  bool DropIfDeactivated();
   // The routine that steps the tweens once per frame.
   Wait StepAll();
 
@@ -120,6 +123,8 @@ class TweenManager final : public SingletonBehaviour<TweenManager> {
   RoutineHandle pass_;
   bool inPass_ = false;
   bool dropAll_ = false;
+  // The object's deactivation count when the running tweens started.
+  std::uint32_t epoch_ = 0;
 };
 
 }  // namespace tiedown
