@@ -30,11 +30,13 @@ void VibrationManager::Vibrate(VibrationEvent vibrationEvent) {
   if (!unit || unit->busy) return;
   if (unit->continous) {
     unit->busy = true;
-    // Kept by index: an address into the array would not survive the array growing.
+    // Kept by index: an address into the array would not survive the array growing. The
+    // manager by handle: re-hosted on the game manager, the cool-down can outlive it.
     const auto index = static_cast<std::size_t>(unit - vibrationUnits.data());
     ExecuteWithDelay(
-        [this, index] {
-          if (index < vibrationUnits.size()) vibrationUnits[index].busy = false;
+        [self = RefTo(*this), index] {
+          std::vector<VibrationUnit>& units = self->vibrationUnits;
+          if (index < units.size()) units[index].busy = false;
         },
         unit->waitDelay);
   }
