@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/Component.h"
+#include "platform/EnumTable.h"
 #include "platform/FieldCodec.h"
 
 namespace tiedown {
@@ -91,9 +92,14 @@ class ComponentRegistry {
     return Builder<T>(*this, Add(std::move(name), typeid(T)));
   }
 
-  /// An enumeration's members, so a value that names none can be reported.
+  /// An enumeration, with the members its `EnumTable` lists, so that a value that names
+  /// none can be reported.
   template <class E>
-  void Enum(std::string name, std::vector<std::pair<std::string, std::int64_t>> members) {
+  void Enum(std::string name) {
+    static_assert(HasDistinctMembers<E>(), "an EnumTable lists a value or a name twice");
+    std::vector<std::pair<std::string, std::int64_t>> members;
+    for (const EnumMember<E>& member : EnumTable<E>::members)
+      members.emplace_back(std::string(member.name), static_cast<std::int64_t>(member.value));
     enums_[typeid(E)] = EnumInfo{std::move(name), std::move(members)};
   }
 

@@ -40,7 +40,7 @@ class SceneFileTest : public ::testing::Test {
  protected:
   SceneFileTest() : assets(dir.Path() / "assets", registry) {
     registry.Record<Slot>("Slot").Field("amount", &Slot::amount).Field("where", &Slot::where);
-    registry.Enum<Message>("Message", {{"None", 0}, {"Home", 10}});
+    registry.Enum<Message>("Message");
     registry.Component<Probe>("Probe")
         .Field("flag", &Probe::flag)
         .Field("count", &Probe::count)
@@ -102,12 +102,17 @@ TEST_F(SceneFileTest, ReadsEveryFieldKindAndRewiresReferences) {
   EXPECT_EQ(Probe::created.back(), "Beta");
 }
 
+// The registry knows an enumeration's members from its table, the last one included; a
+// number that names none is kept, with a warning.
 TEST_F(SceneFileTest, UnknownEnumerationValueIsKeptWithAWarning) {
-  ASSERT_TRUE(Load(R"({"objects": [{"name": "A", "components": [{"type": "Probe", "message": 999}]}]})").Ok());
+  ASSERT_TRUE(Load(R"({"objects": [{"name": "A", "components": [{"type": "Probe", "message": 999}]},
+                                   {"name": "B", "components": [{"type": "Probe", "message": 300}]}]})")
+                  .Ok());
   EXPECT_EQ(static_cast<int>(world.scene().Find("A")->GetComponent<Probe>()->message), 999);
-  EXPECT_TRUE(world.log().Contains(LogLevel::Warning,
-                                   "assets/scenes/test.json: /objects/0/components/0/message: 999 names no member "
-                                   "of Message; kept as a number"));
+  EXPECT_EQ(world.scene().Find("B")->GetComponent<Probe>()->message, Message::StartRide);
+  EXPECT_EQ(world.log().Texts(LogLevel::Warning),
+            std::vector<std::string>{"assets/scenes/test.json: /objects/0/components/0/message: 999 names no member "
+                                     "of Message; kept as a number"});
 }
 
 // Every malformed file gives one message naming the file, the JSON pointer and what was
