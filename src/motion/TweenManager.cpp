@@ -129,7 +129,13 @@ class FollowTween {
       TweenManager::TransformAssign(t, type_, current);
       return Wait::NextFrame();
     }
-    TweenManager::TransformAssign(t, type_, *target_);
+    // The follow form also follows the local Euler angles, which the copying assignment leaves
+    // alone; it ends on the target's local rotation, copied as a rotation like the global one.
+    if (type_ == TweenType::RotationEulerLocal) {
+      t.SetLocalRotation(target_->LocalRotation());
+    } else {
+      TweenManager::TransformAssign(t, type_, *target_);
+    }
     if (onEnd_) onEnd_();
     return Wait::Done();
   }
@@ -396,11 +402,15 @@ void TweenManager::TransformAssign(Transform& t, TweenType tweenType, Vec3 value
 
 void TweenManager::TransformAssign(Transform& t, TweenType tweenType, const Transform& target) {
   switch (tweenType) {
-    // Rotations are copied as rotations: a round trip through Euler angles could land on
-    // another triple for the same pose.
+    case TweenType::PositionGlobal: t.SetPosition(target.Position()); break;
+    case TweenType::PositionLocal: t.SetLocalPosition(target.LocalPosition()); break;
+    // Copied as a rotation: a round trip through Euler angles could land on another triple
+    // for the same pose.
     case TweenType::RotationEuler: t.SetRotation(target.Rotation()); break;
-    case TweenType::RotationEulerLocal: t.SetLocalRotation(target.LocalRotation()); break;
-    default: TransformAssign(t, tweenType, TransformRead(target, tweenType)); break;
+    case TweenType::Scale: t.SetLocalScale(target.LocalScale()); break;
+    case TweenType::RotationEulerLocal:
+    case TweenType::PositionAnchored:
+    case TweenType::RotationQuaternion: break;
   }
 }
 

@@ -74,14 +74,17 @@ class TweenManager final : public SingletonBehaviour<TweenManager> {
                       Action onEndCallback = {});
   /// Follows `target`: writes nothing at the call or during the delay, then moves from
   /// wherever the property is when the delay ends towards the target's current value, read
-  /// afresh every frame, and ends by copying the target's value. Linear only.
+  /// afresh every frame, and ends by copying the target's value. Linear only. Beyond what the
+  /// copying `TransformAssign` covers it follows `RotationEulerLocal` too, ending on the
+  /// target's local rotation; the anchored and quaternion types only keep time.
   RoutineHandle Tween(Transform& t, TweenType tweenType, Transform& target, float time,
                       bool unscaledDeltaTime = false, float delay = 0, Action onEndCallback = {});
 
   /// Writes a 3D value into the property `tweenType` names; nothing for `PositionAnchored`
   /// and `RotationQuaternion`.
   static void TransformAssign(Transform& t, TweenType tweenType, Vec3 value);
-  /// Copies the property from `target` to `t`, with the same types as above.
+  /// Copies the property from `target` to `t` for `PositionGlobal`, `PositionLocal`,
+  /// `RotationEuler` and `Scale`; nothing for the other types.
   static void TransformAssign(Transform& t, TweenType tweenType, const Transform& target);
   /// The property's current value; zero for the types that `TransformAssign` does not write.
   static Vec3 TransformRead(const Transform& t, TweenType tweenType);

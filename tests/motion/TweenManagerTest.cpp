@@ -460,6 +460,60 @@ TEST_F(TweenManagerTest, FollowFormCopiesEveryVectorProperty) {
   }
 }
 
+// The copying assignment copies the global and local position, the global rotation and the
+// scale; it leaves the transform alone for every other type, the local rotation included.
+TEST_F(TweenManagerTest, CopyingAssignmentCopiesFourPropertiesOnly) {
+  struct Pose {
+    Vec3 position, localPosition, localScale;
+    Quat rotation, localRotation;
+    explicit Pose(const Transform& x)
+        : position(x.Position()),
+          localPosition(x.LocalPosition()),
+          localScale(x.LocalScale()),
+          rotation(x.Rotation()),
+          localRotation(x.LocalRotation()) {}
+  };
+  struct Case {
+    TweenType type;
+    // Null: nothing is written.
+    std::function<bool(const Transform&, const Transform&)> copied;
+  };
+  const Case cases[] = {
+      {TweenType::PositionGlobal, [](const Transform& a, const Transform& b) { return Near(a.Position(), b.Position()); }},
+      {TweenType::PositionLocal,
+       [](const Transform& a, const Transform& b) { return Near(a.LocalPosition(), b.LocalPosition()); }},
+      {TweenType::RotationEuler,
+       [](const Transform& a, const Transform& b) { return Near(a.Rotation(), b.Rotation()); }},
+      {TweenType::Scale, [](const Transform& a, const Transform& b) { return Near(a.LocalScale(), b.LocalScale()); }},
+      {TweenType::RotationEulerLocal, nullptr},
+      {TweenType::PositionAnchored, nullptr},
+      {TweenType::RotationQuaternion, nullptr},
+  };
+  Transform& goalParent = world.scene().CreateObject("GoalParent").GetTransform();
+  goalParent.SetLocalPosition({0, 3, 0});
+  goalParent.SetLocalEulerAngles({0, 50, 0});
+  Transform& goal = world.scene().CreateObject("Goal", &goalParent).GetTransform();
+  goal.SetLocalPosition({1, 2, 3});
+  goal.SetLocalEulerAngles({0, 40, 0});
+  goal.SetLocalScale({3, 3, 3});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.type));
+    Transform& x = world.scene().CreateObject("Copy", t->Parent()).GetTransform();
+    const Pose before(x);
+    TweenManager::TransformAssign(x, c.type, goal);
+    if (c.copied) {
+      EXPECT_TRUE(c.copied(x, goal));
+      continue;
+    }
+    const Pose after(x);
+    EXPECT_EQ(after.position, before.position);
+    EXPECT_EQ(after.localPosition, before.localPosition);
+    EXPECT_EQ(after.localScale, before.localScale);
+    EXPECT_EQ(after.rotation, before.rotation);
+    EXPECT_EQ(after.localRotation, before.localRotation);
+  }
+}
+
 // Both forms of the generic entry write nothing for the anchored and quaternion types, yet
 // wait out the delay and the time and call back.
 TEST_F(TweenManagerTest, GenericEntryWithANonVectorTypeOnlyKeepsTime) {
