@@ -7,6 +7,7 @@
 #include <fstream>
 
 #include "platform/Log.h"
+#include "platform/StderrCapture.h"
 
 namespace tiedown {
 namespace {
@@ -44,13 +45,19 @@ bool OpenAlAudioDevice::ConfigureOutput(Output output, const std::string& wavePa
 }
 
 std::unique_ptr<OpenAlAudioDevice> OpenAlAudioDevice::Open(Log& log) {
+  // The library, and the system sound layers below it, print to the error stream while they
+  // start (which outputs they tried, which failed), and this library version takes no log
+  // callback: their lines go to the log as debug lines instead, ahead of our own verdict.
+  StderrCapture chatter;
   ALCdevice* device = alcOpenDevice(nullptr);
+  ALCcontext* context = device ? alcCreateContext(device, nullptr) : nullptr;
+  const bool current = context && alcMakeContextCurrent(context);
+  for (const std::string& line : chatter.Finish()) log.Debug("Audio library: " + line);
   if (!device) {
     log.Warning("Audio: no sound output could be opened; the game runs silent");
     return nullptr;
   }
-  ALCcontext* context = alcCreateContext(device, nullptr);
-  if (!context || !alcMakeContextCurrent(context)) {
+  if (!current) {
     if (context) alcDestroyContext(context);
     alcCloseDevice(device);
     log.Warning("Audio: the sound output refused a mixing context; the game runs silent");
@@ -75,9 +82,12 @@ OpenAlAudioDevice::~OpenAlAudioDevice() {
     alDeleteSources(1, &source);
   }
   for (auto& [clip, buffer] : buffers_) alDeleteBuffers(1, &buffer.name);
+  // Shutting down is as talkative as starting.
+  StderrCapture chatter;
   alcMakeContextCurrent(nullptr);
   alcDestroyContext(context_);
   alcCloseDevice(device_);
+  for (const std::string& line : chatter.Finish()) log_.Debug("Audio library: " + line);
 }
 
 bool OpenAlAudioDevice::Select(AudioVoiceId voice) {

@@ -9,19 +9,45 @@
 
 namespace tiedown {
 
+// SDL's message output before ours took over, put back when the haptics close.
+struct SdlHaptics::LogRoute {
+  SDL_LogOutputFunction previous = nullptr;
+  void* previousData = nullptr;
+
+  explicit LogRoute(Log& log) {
+    SDL_LogGetOutputFunction(&previous, &previousData);
+    SDL_LogSetOutputFunction(&LogRoute::ToLog, &log);
+  }
+  ~LogRoute() { SDL_LogSetOutputFunction(previous, previousData); }
+  LogRoute(const LogRoute&) = delete;
+  LogRoute& operator=(const LogRoute&) = delete;
+
+  // What SDL would print (it still filters by its own priorities) becomes a debug line.
+  static void ToLog(void* log, int /*category*/, SDL_LogPriority /*priority*/, const char* message) {
+    static_cast<Log*>(log)->Debug(std::string("SDL: ") + message);
+  }
+};
+
 std::unique_ptr<SdlHaptics> SdlHaptics::Open(Log& log) {
+  auto route = std::make_unique<LogRoute>(log);
   if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) {
+    route.reset();
     log.Warning(std::string("Haptics: game controllers unavailable (") + SDL_GetError() + "); vibration is only logged");
     return nullptr;
   }
   auto haptics = std::unique_ptr<SdlHaptics>(new SdlHaptics());
+  haptics->logRoute_ = std::move(route);
   haptics->RefreshControllers();
   return haptics;
 }
 
+SdlHaptics::SdlHaptics() = default;
+
 SdlHaptics::~SdlHaptics() {
   for (auto& [id, controller] : controllers_) SDL_GameControllerClose(controller);
   SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+  // After the shutdown, whose messages still come to the log.
+  logRoute_.reset();
 }
 
 void SdlHaptics::RefreshControllers() {

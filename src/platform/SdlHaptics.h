@@ -15,6 +15,9 @@ class Log;
 /// the phone's motor). Brings up only SDL's controller subsystem, which needs no display.
 /// Controllers plugged in later are picked up at the next request. SDL ends a rumble on time
 /// while its events are pumped, which the window's event loop does every frame.
+///
+/// While it is open, what SDL would print goes to the log given to `Open` as debug lines, so
+/// the log must outlive it.
 class SdlHaptics final : public IHaptics {
  public:
   /// Null, with a warning in the log, when the controller subsystem cannot start.
@@ -29,10 +32,13 @@ class SdlHaptics final : public IHaptics {
   std::size_t ControllerCount() const { return controllers_.size(); }
 
  private:
-  SdlHaptics() = default;
+  struct LogRoute;
+
+  SdlHaptics();
   void RefreshControllers();
 
   std::unordered_map<int, _SDL_GameController*> controllers_;
+  std::unique_ptr<LogRoute> logRoute_;
 };
 
 }  // namespace tiedown

@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "OpenAlWaveOutput.h"
+#include "platform/CapturingLogSink.h"
 #include "platform/Log.h"
 #include "platform/OpenAlAudioDevice.h"
 #include "platform/WavFile.h"
@@ -46,6 +47,25 @@ int PeakOfToneAt(float gain, Log& log) {
   auto out = WavFile::ReadFile(test::OpenAlWavePath());
   EXPECT_TRUE(out.clip) << out.error;
   return out.clip ? Peak(*out.clip) : -1;
+}
+
+// The library reads its log level once per process, when it starts: the check runs in a
+// fresh process that asks for every message, from opening to closing, and whose error
+// stream must stay empty.
+TEST(OpenAlAudioDevice, LibraryMessagesGoToTheLogNotTheErrorStream) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        setenv("ALSOFT_LOGLEVEL", "3", 1);
+        std::string error;
+        OpenAlAudioDevice::ConfigureOutput(OpenAlAudioDevice::Output::Null, "", error);
+        Log log;
+        CapturingLogSink sink;
+        log.AddSink(sink);
+        const bool opened = static_cast<bool>(OpenAlAudioDevice::Open(log));
+        std::exit(opened && sink.Count(LogLevel::Debug, "Audio library: AL lib: (II)") > 0 ? 0 : 1);
+      },
+      testing::ExitedWithCode(0), "^$");
 }
 
 TEST(OpenAlAudioDevice, GainIsWhatTheFileOutputHears) {

@@ -1,3 +1,4 @@
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include "platform/CapturingLogSink.h"
@@ -23,6 +24,24 @@ TEST(SdlHaptics, RunsWithoutDisplayOrController) {
   haptics.reset();
   // A second start after the first shut the subsystem down works as well.
   EXPECT_TRUE(SdlHaptics::Open(log));
+  log.RemoveSink(sink);
+}
+
+// What SDL would print goes to the log while the haptics are open, and back to SDL's own
+// output once they close.
+TEST(SdlHaptics, SdlMessagesAreDebugLinesWhileOpen) {
+  Log log;
+  CapturingLogSink sink;
+  log.AddSink(sink);
+  auto haptics = SdlHaptics::Open(log);
+  if (!haptics) GTEST_SKIP() << "the controller subsystem is unavailable here";
+  SDL_LogCritical(SDL_LOG_CATEGORY_INPUT, "probe %d", 1);
+  EXPECT_EQ(sink.Count(LogLevel::Debug, "SDL: probe 1"), 1);
+  haptics.reset();
+  SDL_LogOutputFunction output = nullptr;
+  void* data = nullptr;
+  SDL_LogGetOutputFunction(&output, &data);
+  EXPECT_NE(data, &log) << "SDL's output is put back";
   log.RemoveSink(sink);
 }
 
