@@ -24,7 +24,8 @@ class Transform;
 ///
 /// Every tween is a routine step hosted by this manager's own component, not by the animated
 /// object: it keeps running while that object is inactive, and it is dropped (no final write,
-/// no callback) when this manager's object is deactivated. The first step runs inside the
+/// no callback) when this manager's object is deactivated, whether or not the component is
+/// enabled; disabling the component alone drops nothing. The first step runs inside the
 /// starting call; later steps run once per frame, with the frame's routines, in the order the
 /// tweens were started. Nothing stops a tween early, and two tweens on the same property both
 /// write it until each ends.
