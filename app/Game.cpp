@@ -1,6 +1,7 @@
 #include "Game.h"
 
 #include <algorithm>
+#include <cassert>
 #include <chrono>
 #include <thread>
 
@@ -26,7 +27,9 @@ Game::Game(Options options)
 }
 
 Game::~Game() {
-  Quit();
+  // Quitting runs game code (quit and destruction steps), which has no place in a destructor:
+  // the owner quits first. A scene left running is freed without its steps.
+  assert((quit_ || !scene_->Started()) && "Game destroyed without Game::Quit(): call Quit() first");
   // The scene goes before the store and the log it uses in its last steps.
   loop_.reset();
   scene_.reset();

@@ -53,7 +53,28 @@ void FrameLoop::RunPhysics() {
 
 void FrameLoop::Advance(float realDeltaSeconds) {
   if (scene_.Quitting()) return;
+  if (advancing_ || scene_.Busy()) {
+    // A frame inside a frame would re-enter passes and routine buckets that are mid-walk.
+    scene_.GetLog().Error("FrameLoop::Advance refused: called from inside a frame or another scene pass; "
+                          "advance from the outer loop instead");
+    return;
+  }
   if (!scene_.Started()) scene_.Start();
+  if (scene_.Quitting()) return;
+  Scene::Entered entered(scene_);
+  {
+    struct Advancing {
+      bool& flag;
+      explicit Advancing(bool& f) : flag(f) { flag = true; }
+      ~Advancing() { flag = false; }
+    } advancing(advancing_);
+    Scene::BusyScope busy(scene_);
+    RunFrame(realDeltaSeconds);
+  }
+  scene_.QuitIfRequested();
+}
+
+void FrameLoop::RunFrame(float realDeltaSeconds) {
   Time& time = scene_.GetTime();
   const float real = std::isfinite(realDeltaSeconds) && realDeltaSeconds > 0 ? realDeltaSeconds : 0.0f;
   ++time.frameCount_;
@@ -87,6 +108,10 @@ void FrameLoop::AdvanceSeconds(double seconds, float realDeltaSeconds) {
 }
 
 void FrameLoop::AppPause(bool paused) {
+  if (advancing_) {
+    scene_.GetLog().Error("FrameLoop::AppPause refused: called from inside a frame");
+    return;
+  }
   scene_.NotifyAppPause(paused);
   if (auto* store = scene_.GetServices().store; store && paused) store->Checkpoint();
 }

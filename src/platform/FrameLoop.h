@@ -19,7 +19,8 @@ class Scene;
 ///  8. rendering;
 ///  9. routines waiting for the end of the frame.
 /// Each pass walks the behaviours that existed when it began: what is created mid-frame
-/// joins in the next frame.
+/// joins in the next frame. A quit asked for during the frame takes effect after step 9.
+/// `Advance` from inside a frame (a routine, a step, a reaction) is refused with an error.
 class FrameLoop {
  public:
   explicit FrameLoop(Scene& scene) : scene_(scene) {}
@@ -39,10 +40,12 @@ class FrameLoop {
  private:
   template <class Fn>
   void ForEachDriven(const char* step, bool needFirstFrame, Fn&& call);
+  void RunFrame(float realDeltaSeconds);
   void RunFirstFrames();
   void RunPhysics();
 
   Scene& scene_;
+  bool advancing_ = false;
 };
 
 }  // namespace tiedown

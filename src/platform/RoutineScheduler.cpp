@@ -82,7 +82,18 @@ void RoutineScheduler::Finish(std::uint32_t index) {
 void RoutineScheduler::RunBucket(std::vector<std::uint32_t>& bucket, bool onlyEarlierFrames, float scaledDelta,
                                  float unscaledDelta) {
   // The due list moves to scratch_ for the walk: resuming may start routines and push into
-  // `bucket`, never into what is being walked. Passes never nest, so one scratch list serves.
+  // `bucket`, never into what is being walked. One scratch list serves because passes never
+  // nest; a nested one would clear the list being walked.
+  if (inPass_) {
+    assert(!"a routine pass was started from inside a routine pass: only the frame loop runs passes");
+    log_.Error("RoutineScheduler: a routine pass inside a routine pass was refused");
+    return;
+  }
+  struct InPass {
+    bool& flag;
+    explicit InPass(bool& f) : flag(f) { flag = true; }
+    ~InPass() { flag = false; }
+  } inPass(inPass_);
   scratch_.clear();
   std::swap(scratch_, bucket);
   const std::uint64_t frame = time_.FrameCount();

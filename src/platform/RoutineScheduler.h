@@ -67,6 +67,7 @@ class RoutineScheduler {
   // the fresh bucket for a later pass and no pass allocates once capacities have grown.
   std::vector<std::uint32_t> frameBucket_, physicsBucket_, endOfFrameBucket_, scratch_;
   std::size_t running_ = 0;
+  bool inPass_ = false;
 };
 
 }  // namespace tiedown

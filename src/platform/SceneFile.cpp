@@ -21,11 +21,13 @@ Result<void> LoadSceneFile(const std::string& relativePath, Scene& scene, AssetD
     LoadContext check(display, assets.Registry(), &assets);
     Scene::CreationBatch batch(scratch);
     BuildObjects(document.Value(), scratch, nullptr, check);
+    batch.Close();
     if (check.Failed()) return Error{check.FirstError()};
   }
   LoadContext context(display, assets.Registry(), &assets);
   Scene::CreationBatch batch(scene);
   BuildObjects(document.Value(), scene, nullptr, context);
+  batch.Close();
   for (const std::string& w : context.Warnings()) scene.GetLog().Warning(w);
   scene.SetRegistry(&assets.Registry());
   return {};

@@ -10,6 +10,7 @@ SceneObject::~SceneObject() = default;
 
 void SceneObject::SetActive(bool active) {
   if (activeSelf_ == active) return;
+  if (scene_->RefuseWhileChangingActivation(*this, "SetActive")) return;
   activeSelf_ = active;
   scene_->OnActiveChanged(*this);
 }

@@ -35,6 +35,7 @@ class SceneObject final : public Object {
   bool IsActiveInTree() const { return activeInTree_; }
   /// Takes effect at once. Deactivation drops the routines hosted by the object's behaviours
   /// (and those of its descendants); the first activation runs pending creation steps.
+  /// Refused, with an error in the log, from the object's own enable or disable steps.
   void SetActive(bool active);
   /// Bumped every time the object leaves the active hierarchy; routines compare it to know
   /// their host was deactivated since they were scheduled.
@@ -85,6 +86,8 @@ class SceneObject final : public Object {
   bool activeInTree_ = true;
   bool persistent_ = false;
   bool destructionPending_ = false;
+  // Set while the enable or disable steps of an activation change run on this object.
+  bool changingActivation_ = false;
   std::uint32_t deactivationEpoch_ = 0;
   std::size_t storageIndex_ = 0;
   Transform* transform_ = nullptr;

@@ -1,27 +1,38 @@
 #pragma once
 
+#include <exception>
 #include <string>
+#include <typeinfo>
 
 #include "platform/Component.h"
-#include "platform/SceneObject.h"
 #include "platform/Log.h"
 #include "platform/MissingReferenceError.h"
+#include "platform/SceneObject.h"
+#include "platform/TypeName.h"
 
 namespace tiedown {
 
-/// Runs one frame-loop call. A missing reference ends that call only: it is logged at
-/// error level with the component type, the object and the step, and the loop goes on.
-/// Returns false when the call ended that way.
+/// Runs one frame-loop call. An error thrown from game code ends that call only: a missing
+/// reference, or any other exception (an `.at()` out of range, the JSON library, a physics or
+/// GL wrapper), is logged at error level with its type, the component type, the object and
+/// the step, and the loop goes on. Returns false when the call ended that way.
 template <class Fn>
 bool GuardedStep(Log& log, const Component& component, const char* step, Fn&& fn) {
+  auto report = [&](const std::string& kind, const char* what) {
+    log.Error(kind + " in " + component.TypeName() + " on '" + component.GetSceneObject().Name() + "' during " +
+              step + ": " + what);
+  };
   try {
     fn();
     return true;
   } catch (const MissingReferenceError& e) {
-    log.Error("MissingReferenceError in " + component.TypeName() + " on '" + component.GetSceneObject().Name() +
-              "' during " + step + ": " + e.what());
-    return false;
+    report("MissingReferenceError", e.what());
+  } catch (const std::exception& e) {
+    report(Demangle(typeid(e)), e.what());
+  } catch (...) {
+    report("unknown exception", "not derived from std::exception");
   }
+  return false;
 }
 
 }  // namespace tiedown

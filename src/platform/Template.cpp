@@ -18,6 +18,7 @@ Result<std::shared_ptr<Template>> Template::FromJson(Json document, std::string 
   {
     Scene::CreationBatch batch(scratch);
     roots = BuildObjects(document, scratch, nullptr, context);
+    batch.Close();
   }
   if (context.Failed()) return Error{context.FirstError()};
   if (roots.size() != 1)
@@ -50,8 +51,10 @@ Ref<SceneObject> Instantiate(Scene& scene, const Template& source, Transform* pa
         o->SetActive(false);
         scene.Destroy(*o);
       }
+      batch.Close();
       return {};
     }
+    batch.Close();
   }
   return RefTo(*roots[0]);
 }

@@ -13,6 +13,7 @@ void Transform::SetParent(Transform* parent, bool keepWorldPose) {
     assert(!"SetParent would make a cycle: a transform cannot become a child of itself or of its descendant");
     return;
   }
+  if (GetScene().RefuseWhileChangingActivation(GetSceneObject(), "SetParent")) return;
   const Pose world = keepWorldPose ? WorldPose() : Pose{};
   GetScene().Reparent(*this, parent);
   if (!keepWorldPose) return;

@@ -17,6 +17,8 @@ class Transform : public Component {
   Transform* Parent() const { return parent_; }
   /// Re-parents (nullptr: scene root), appending as the last child. With
   /// `keepWorldPose` the world pose is kept; otherwise the local pose is.
+  /// Refused (asserting) when it would make a cycle, and with an error in the log from the
+  /// object's own enable or disable steps.
   void SetParent(Transform* parent, bool keepWorldPose = true);
   const std::vector<Transform*>& Children() const { return children_; }
   std::size_t ChildCount() const { return children_.size(); }

@@ -70,6 +70,7 @@ TEST_F(GameSceneAudioTest, EverySoundAndVibrationIsWired) {
   for (VibrationEvent e : {VibrationEvent::Victory, VibrationEvent::LockConnected, VibrationEvent::ButtonPress})
     vibration.Vibrate(e);
   EXPECT_EQ(game.GetServices().audio.recordingHaptics.Requests().size(), 3u);
+  game.Quit();
 }
 
 // Frames at the real pace, since the file output mixes in real time.

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -145,6 +147,79 @@ TEST(FrameLoopTest, InactiveObjectsWaitForTheirCreationStep) {
   a.GetSceneObject().SetActive(true);
   f.world.Frame();
   EXPECT_EQ(f.journal, (std::vector<std::string>{"A:create", "A:first", "A:frame", "A:after"}));
+}
+
+// A quit button or a debug tool asks from inside a step; the frame it is in must finish over
+// live objects, and only then may the scene be torn down.
+TEST(FrameLoopTest, AQuitAskedForDuringAFrameTakesEffectAtItsEnd) {
+  struct Quitter : Behaviour {
+    void HandleFrame() override { GetScene().Quit(); }
+  };
+  Fixture f;
+  f.world.time().SetFixedDeltaTime(1000);
+  f.world.Add<Quitter>("QuitButton");
+  f.Add("After");
+  f.world.Frame();
+  EXPECT_EQ(f.journal, (std::vector<std::string>{"After:create", "After:first", "After:frame", "After:after",
+                                                 "After:quit", "After:destroy"}));
+  EXPECT_TRUE(f.world.scene().Quitting());
+  EXPECT_EQ(f.world.scene().ObjectCount(), 0u);
+  f.world.Frame();
+  EXPECT_EQ(f.world.time().FrameCount(), 1u) << "a quit scene does not advance";
+}
+
+TEST(FrameLoopTest, AnyExceptionFromAStepEndsOnlyThatStepWithItsTypeLogged) {
+  struct Throwing : Behaviour {
+    std::function<void()> raise;
+    void HandleFrame() override { raise(); }
+  };
+  const std::pair<std::function<void()>, std::string> cases[] = {
+      // a container lookup out of range
+      {[] { (void)std::vector<int>{}.at(3); }, "std::out_of_range in Throwing on 'Thrower' during frame: "},
+      // a library error type of its own
+      {[] { throw std::runtime_error("bad pose"); }, "std::runtime_error in Throwing on 'Thrower' during frame: bad pose"},
+      // not an exception class at all
+      {[] { throw 7; }, "unknown exception in Throwing on 'Thrower' during frame: not derived from std::exception"},
+  };
+  for (const auto& [raise, logged] : cases) {
+    SCOPED_TRACE(logged);
+    Fixture f;
+    f.world.Add<Throwing>("Thrower").raise = raise;
+    f.Add("After");
+    f.world.Frames(2);
+    EXPECT_EQ(std::count(f.journal.begin(), f.journal.end(), "After:frame"), 2);
+    const auto errors = f.world.log().Texts(LogLevel::Error);
+    ASSERT_EQ(errors.size(), 2u);
+    EXPECT_EQ(errors[0].substr(0, logged.size()), logged);
+  }
+}
+
+TEST(FrameLoopTest, StructuralChangesThatWouldCorruptAPassAreRefused) {
+  struct Nested : Behaviour {
+    FrameLoop* loop = nullptr;
+    void HandleFrame() override { loop->Advance(0.02f); }
+  };
+  struct Flipper : Behaviour {
+    int enables = 0;
+    void HandleEnable() override { ++enables; }
+    void HandleDisable() override { GetSceneObject().SetActive(true); }
+  };
+  Fixture f;
+  f.world.time().SetFixedDeltaTime(1000);
+  f.world.Add<Nested>("Debug").loop = &f.world.loop();
+  auto& flipper = f.world.Add<Flipper>("Flipper");
+  f.Add("After");
+  f.world.Frame();
+  EXPECT_EQ(f.world.time().FrameCount(), 1u) << "the nested advance ran no frame";
+  EXPECT_EQ(std::count(f.journal.begin(), f.journal.end(), "After:frame"), 1);
+
+  flipper.GetSceneObject().SetActive(false);
+  EXPECT_FALSE(flipper.GetSceneObject().IsActiveInTree());
+  EXPECT_EQ(flipper.enables, 1) << "re-activation from its own disable step is refused";
+  const auto errors = f.world.log().Texts(LogLevel::Error);
+  ASSERT_EQ(errors.size(), 2u);
+  EXPECT_NE(errors[0].find("Advance refused"), std::string::npos);
+  EXPECT_NE(errors[1].find("SetActive on 'Flipper' refused"), std::string::npos);
 }
 
 TEST(FrameLoopTest, TimeCountsScaledAndRealSeconds) {

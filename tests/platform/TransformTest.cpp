@@ -40,6 +40,35 @@ TEST(TransformTest, ReparentingKeepsOrDropsTheWorldPose) {
   ExpectNear(b.Position(), {-4, 1, 1});
 }
 
+// Rotations whose order matters: a parent turned about Y holding a child tipped about X.
+TEST(TransformTest, WorldRotationAppliesTheChildsRotationInsideTheParents) {
+  test::TestWorld world;
+  Transform& parent = world.scene().CreateObject("Parent").GetTransform();
+  parent.SetEulerAngles({0, 90, 0});
+  Transform& child = world.scene().CreateObject("Child", &parent).GetTransform();
+  child.SetLocalEulerAngles({90, 0, 0});
+  const Quat parentFirst = Quat::FromEuler({0, 90, 0}) * Quat::FromEuler({90, 0, 0});
+  const Quat childFirst = Quat::FromEuler({90, 0, 0}) * Quat::FromEuler({0, 90, 0});
+  ASSERT_GT(Quat::Angle(parentFirst, childFirst), 1.0f) << "the two orders must differ for this test to mean anything";
+  EXPECT_LT(Quat::Angle(child.Rotation(), parentFirst), 0.1f) << "degrees";
+  ExpectNear(child.Forward(), parentFirst * Vec3::Forward());
+  ExpectNear(child.LocalToWorld({0, 0, 1}), parentFirst * Vec3{0, 0, 1});
+}
+
+TEST(TransformTest, ReparentingUnderAScaledParentKeepsTheWorldScale) {
+  test::TestWorld world;
+  Transform& parent = world.scene().CreateObject("Parent").GetTransform();
+  parent.SetLocalScale({2, 4, 0.5f});
+  parent.SetEulerAngles({0, 90, 0});
+  Transform& item = world.scene().CreateObject("Item").GetTransform();
+  item.SetLocalScale({1, 2, 3});
+  item.SetPosition({1, 2, 3});
+  item.SetParent(&parent, true);
+  ExpectNear(item.WorldScale(), {1, 2, 3});
+  ExpectNear(item.Position(), {1, 2, 3});
+  ExpectNear(item.LocalScale(), {0.5f, 0.5f, 6});
+}
+
 TEST(TransformTest, SiblingOrderAndMovingToTheLastPlace) {
   test::TestWorld world;
   Transform& root = world.scene().CreateObject("Root").GetTransform();
