@@ -5,7 +5,7 @@
 #include <chrono>
 #include <thread>
 
-#include "core/GameRegistry.h"
+#include "GameRegistry.h"
 #include "platform/PlayerStore.h"
 #include "platform/SceneFile.h"
 
@@ -19,6 +19,7 @@ Game::Game(Options options)
       loop_(std::make_unique<FrameLoop>(*scene_)) {
   services_.log.AddSink(stdoutSink_);
   RegisterGameComponents(registry_);
+  RegisterGameAssetLoaders(assets_);
   assets_.SetLog(&services_.log);
   scene_->SetRegistry(&registry_);
   services_.app.assetDirectory = options_.assetDir;

@@ -12,6 +12,7 @@
 #include "core/EventManager.h"
 #include "platform/FrameLoop.h"
 #include "platform/Scene.h"
+#include "platform/Services.h"
 
 namespace tiedown {
 namespace {

@@ -13,6 +13,7 @@
 #include "motion/TweenManager.h"
 #include "platform/FrameLoop.h"
 #include "platform/Scene.h"
+#include "platform/Services.h"
 
 namespace tiedown {
 namespace {

@@ -3,6 +3,7 @@
 #include "core/EventManager.h"
 #include "data/DataManager.h"
 #include "platform/Scene.h"
+#include "platform/Services.h"
 
 namespace tiedown {
 
@@ -39,7 +40,7 @@ void VibrationManager::Vibrate(VibrationEvent vibrationEvent) {
         unit->waitDelay);
   }
   Scene& scene = GetScene();
-  scene.GetServices().audio.Vibrate(scene.GetLog(), unit->mileseconds);
+  ServicesOf(scene).audio.Vibrate(scene.GetLog(), unit->mileseconds);
 }
 
 }  // namespace tiedown

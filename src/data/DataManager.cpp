@@ -2,6 +2,9 @@
 
 #include <algorithm>
 
+#include "platform/Scene.h"
+#include "platform/Services.h"
+
 #include "core/EventManager.h"
 #include "platform/Scene.h"
 
@@ -21,7 +24,7 @@ const std::string kFirstLaunch = "FirstLaunch";
 
 }  // namespace
 
-IKeyValueStore& DataManager::Store() const { return *GetScene().GetServices().store; }
+IKeyValueStore& DataManager::Store() const { return *ServicesOf(GetScene()).store; }
 
 int DataManager::Coins() const { return GetInt(kCoins); }
 

@@ -1,19 +1,9 @@
 #include "platform/AssetDatabase.h"
 
-#include "platform/Template.h"
-#include "platform/WavFile.h"
-
 namespace tiedown {
 
 AssetDatabase::AssetDatabase(std::filesystem::path root, const ComponentRegistry& registry)
-    : root_(std::move(root)), registry_(registry) {
-  RegisterLoader<Template>([](const Request& r) { return Template::LoadFile(r); });
-  RegisterLoader<AudioClip>([](const Request& r) -> Result<std::shared_ptr<AudioClip>> {
-    auto read = WavFile::ReadFile(r.fullPath.string(), r.displayName);
-    if (!read.clip) return Error{read.error};
-    return std::move(read.clip);
-  });
-}
+    : root_(std::move(root)), registry_(registry) {}
 
 std::string AssetDatabase::DisplayName(const std::string& relativePath) const {
   std::string folder = root_.filename().string();

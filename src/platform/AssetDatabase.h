@@ -34,8 +34,8 @@ class AssetDatabase {
   template <class T>
   using Loader = std::function<Result<std::shared_ptr<T>>(const Request&)>;
 
-  /// Templates (".json" object trees) and audio clips (".wav") are known from the start; other
-  /// kinds register a loader.
+  /// Knows no kind of asset until its loader is registered: each kind's module offers one
+  /// (`RegisterTemplateLoader`, `RegisterAudioClipLoader`), and the composition root picks.
   AssetDatabase(std::filesystem::path root, const ComponentRegistry& registry);
 
   const std::filesystem::path& Root() const { return root_; }

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/SceneObject.h"
+#include "platform/AudioServices.h"
 #include "platform/Scene.h"
 
 namespace tiedown {
@@ -12,7 +13,7 @@ AudioSource::~AudioSource() { ReleaseVoice(); }
 bool AudioSource::EnsureVoice() {
   if (voice_ != 0) return true;
   // The voice stays on the device it was made on, even if the scene's device is swapped later.
-  device_ = GetScene().GetServices().audio.device;
+  device_ = GetScene().GetServices().Require<AudioServices>().device;
   if (device_) voice_ = device_->CreateVoice();
   return voice_ != 0;
 }

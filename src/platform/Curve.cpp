@@ -2,8 +2,6 @@
 
 #include <algorithm>
 
-#include "platform/FieldCodec.h"
-
 namespace tiedown {
 
 Curve::Curve(std::vector<CurveKey> keys) : keys_(std::move(keys)) {
@@ -35,25 +33,6 @@ float Curve::Evaluate(float time) const {
   const float h11 = s3 - s2;
   // Tangents are slopes per unit of time, so they scale with the segment's length.
   return h00 * a.value + h10 * span * a.outTangent + h01 * b.value + h11 * span * b.inTangent;
-}
-
-void FieldCodec<Curve>::Read(const Json& value, Curve& out, LoadContext& context) {
-  if (!value.is_array()) return context.Fail("expected a key list [[time, value, inTangent, outTangent], ...], got " +
-                                             DescribeJson(value));
-  std::vector<CurveKey> keys(value.size());
-  for (std::size_t i = 0; i < value.size(); ++i) {
-    LoadContext::Scope scope(context, i);
-    float v[4];
-    if (!ReadNumbers(value[i], v, 4, "[time, value, inTangent, outTangent]", context)) return;
-    keys[i] = {v[0], v[1], v[2], v[3]};
-  }
-  out = Curve(std::move(keys));
-}
-
-Json FieldCodec<Curve>::Write(const Curve& curve, const ComponentRegistry&) {
-  Json out = Json::array();
-  for (const CurveKey& k : curve.Keys()) out.push_back(Json::array({k.time, k.value, k.inTangent, k.outTangent}));
-  return out;
 }
 
 }  // namespace tiedown

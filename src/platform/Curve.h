@@ -1,15 +1,11 @@
 #pragma once
 
-#include <nlohmann/json_fwd.hpp>
 #include <string>
 #include <vector>
 
 #include "platform/CurveKey.h"
 
 namespace tiedown {
-
-class ComponentRegistry;
-class LoadContext;
 
 /// An authored function of one float: cubic Hermite segments between keys, held at the
 /// first key's value before it and at the last key's value after it. A curve without keys
@@ -33,17 +29,6 @@ class Curve {
 
  private:
   std::vector<CurveKey> keys_;
-};
-
-template <class T>
-struct FieldCodec;
-
-/// Scene files write a curve as its key list: `[[time, value, inTangent, outTangent], ...]`.
-template <>
-struct FieldCodec<Curve> {
-  static void Read(const nlohmann::json& value, Curve& out, LoadContext& context);
-  static nlohmann::json Write(const Curve& curve, const ComponentRegistry& registry);
-  static std::string TypeName() { return "curve"; }
 };
 
 }  // namespace tiedown

@@ -12,6 +12,7 @@
 
 #include "platform/AssetDatabase.h"
 #include "platform/Color.h"
+#include "platform/Curve.h"
 #include "platform/SceneObject.h"
 #include "platform/LoadContext.h"
 #include "platform/Ref.h"
@@ -152,6 +153,14 @@ struct FieldCodec<Color> {
   }
   static Json Write(Color c, const ComponentRegistry&) { return Json::array({c.r, c.g, c.b, c.a}); }
   static std::string TypeName() { return "color"; }
+};
+
+/// Scene files write a curve as its key list: `[[time, value, inTangent, outTangent], ...]`.
+template <>
+struct FieldCodec<Curve> {
+  static void Read(const Json& value, Curve& out, LoadContext& context);
+  static Json Write(const Curve& curve, const ComponentRegistry& registry);
+  static std::string TypeName() { return "curve"; }
 };
 
 template <class T>

@@ -92,7 +92,7 @@ void FrameLoop::RunFrame(float realDeltaSeconds) {
   scene_.ProcessDestructions();                                                       // 7
   if (auto* renderer = scene_.GetServices().renderer) renderer->Render(scene_);       // 8
   scene_.Routines().RunEndOfFrame();                                                  // 9
-  scene_.GetServices().input.EndFrame();
+  for (IFrameObserver* observer : scene_.GetServices().observers) observer->FrameEnded();
 }
 
 void FrameLoop::AdvanceFrames(int frames, float realDeltaSeconds) {
@@ -113,7 +113,7 @@ void FrameLoop::AppPause(bool paused) {
     return;
   }
   scene_.NotifyAppPause(paused);
-  if (auto* store = scene_.GetServices().store; store && paused) store->Checkpoint();
+  for (IFrameObserver* observer : scene_.GetServices().observers) observer->AppPaused(paused);
 }
 
 }  // namespace tiedown

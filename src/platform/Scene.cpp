@@ -33,7 +33,7 @@ SceneStack& ThreadScenes() {
 }
 }  // namespace
 
-Scene::Scene(Services& services) : services_(services), routines_(time_, services.log) {}
+Scene::Scene(SceneServices& services) : services_(services), routines_(time_, services.log) {}
 
 Scene::~Scene() {
   // Game code (quit and destruction steps) must not run from a destructor, where an error

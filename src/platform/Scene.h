@@ -7,7 +7,7 @@
 #include "platform/Behaviour.h"
 #include "platform/SceneObject.h"
 #include "platform/RoutineScheduler.h"
-#include "platform/Services.h"
+#include "platform/SceneServices.h"
 #include "platform/Time.h"
 
 namespace tiedown {
@@ -30,12 +30,12 @@ class ComponentRegistry;
 /// one-instance managers, and `Current` says which scene a manager lookup answers for.
 class Scene {
  public:
-  explicit Scene(Services& services);
+  explicit Scene(SceneServices& services);
   ~Scene();
   Scene(const Scene&) = delete;
   Scene& operator=(const Scene&) = delete;
 
-  Services& GetServices() const { return services_; }
+  SceneServices& GetServices() const { return services_; }
   Log& GetLog() const { return services_.log; }
   Time& GetTime() { return time_; }
   const Time& GetTime() const { return time_; }
@@ -166,7 +166,7 @@ class Scene {
   void Free(SceneObject& object);
   bool RefuseWhileChangingActivation(const SceneObject& object, const char* what) const;
 
-  Services& services_;
+  SceneServices& services_;
   Time time_;
   RoutineScheduler routines_;
   const ComponentRegistry* registry_ = nullptr;

@@ -16,7 +16,7 @@ Result<void> LoadSceneFile(const std::string& relativePath, Scene& scene, AssetD
 
   {
     // Dry run first so that a broken file adds nothing to the real scene.
-    Services scratchServices;
+    SceneServices scratchServices;
     Scene scratch(scratchServices);
     LoadContext check(display, assets.Registry(), &assets);
     Scene::CreationBatch batch(scratch);

@@ -3,33 +3,36 @@
 #include "platform/AppInfo.h"
 #include "platform/AudioServices.h"
 #include "platform/Clock.h"
-#include "platform/IFrameHooks.h"
 #include "platform/IKeyValueStore.h"
-#include "platform/IPhysicsWorld.h"
 #include "platform/InputState.h"
-#include "platform/Log.h"
 #include "platform/MemoryKeyValueStore.h"
-#include "platform/Random.h"
+#include "platform/SceneServices.h"
 
 namespace tiedown {
 
-/// The outside services one running game uses, reached from components through their scene.
-/// Pointers name services owned elsewhere (the app or a test); they must outlive the scene.
-struct Services {
-  Log log;
-  Random random;
+class Scene;
+
+/// The outside services one running game uses: the scene's own, the app's (info, clock,
+/// input), the player's store, sound and haptics. Built by the composition root (or a test)
+/// and handed to the scene; game code reaches it with `ServicesOf(scene)`.
+struct Services : SceneServices, private IFrameObserver {
+  Services();
+
   AppInfo app;
   Clock clock;
   InputState input;
-
-  NullPhysicsWorld nullPhysics;
-  IPhysicsWorld* physics = &nullPhysics;
   MemoryKeyValueStore memoryStore;
   /// The app points this at the SQLite store; tests keep the in-memory one or a temp file.
   IKeyValueStore* store = &memoryStore;
-  IPointerEventDispatcher* pointerEvents = nullptr;
-  IRenderer* renderer = nullptr;
   AudioServices audio;
+
+ private:
+  void FrameEnded() override { input.EndFrame(); }
+  void AppPaused(bool paused) override;
 };
+
+/// The full bundle a scene was built with. A scene built on bare `SceneServices` (a file
+/// check) has none: reading it is a missing reference.
+Services& ServicesOf(const Scene& scene);
 
 }  // namespace tiedown

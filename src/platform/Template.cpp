@@ -11,7 +11,7 @@ namespace tiedown {
 Result<std::shared_ptr<Template>> Template::FromJson(Json document, std::string displayName, AssetDatabase& assets) {
   // Built once into a scene that never starts, so every error shows at load time and no
   // creation step runs.
-  Services scratchServices;
+  SceneServices scratchServices;
   Scene scratch(scratchServices);
   LoadContext context(displayName, assets.Registry(), &assets);
   std::vector<SceneObject*> roots;
@@ -57,6 +57,10 @@ Ref<SceneObject> Instantiate(Scene& scene, const Template& source, Transform* pa
     batch.Close();
   }
   return RefTo(*roots[0]);
+}
+
+void RegisterTemplateLoader(AssetDatabase& assets) {
+  assets.RegisterLoader<Template>([](const AssetDatabase::Request& r) { return Template::LoadFile(r); });
 }
 
 }  // namespace tiedown

@@ -48,4 +48,7 @@ using TemplateRef = std::shared_ptr<const Template>;
 /// call, in file order, after every field and reference is set.
 Ref<SceneObject> Instantiate(Scene& scene, const Template& source, Transform* parent = nullptr);
 
+/// Lets `assets` load templates (".json" object trees).
+void RegisterTemplateLoader(AssetDatabase& assets);
+
 }  // namespace tiedown

@@ -1,5 +1,7 @@
 #include "platform/WavFile.h"
 
+#include "platform/AssetDatabase.h"
+
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -152,6 +154,14 @@ bool WavFile::WriteFile(const std::string& path, const AudioClip& clip, std::str
     return false;
   }
   return true;
+}
+
+void RegisterAudioClipLoader(AssetDatabase& assets) {
+  assets.RegisterLoader<AudioClip>([](const AssetDatabase::Request& r) -> Result<std::shared_ptr<AudioClip>> {
+    auto read = WavFile::ReadFile(r.fullPath.string(), r.displayName);
+    if (!read.clip) return Error{read.error};
+    return std::move(read.clip);
+  });
 }
 
 }  // namespace tiedown

@@ -8,6 +8,8 @@
 
 namespace tiedown {
 
+class AssetDatabase;
+
 /// RIFF/WAVE reading and writing. Reads 8- and 16-bit integer PCM, mono or stereo, plain or in
 /// the extensible header; writes 16-bit PCM. Everything else is refused with a message.
 class WavFile {
@@ -28,5 +30,8 @@ class WavFile {
   /// Returns false and fills `error` when the file cannot be written.
   static bool WriteFile(const std::string& path, const AudioClip& clip, std::string& error);
 };
+
+/// Lets `assets` load audio clips (".wav" files).
+void RegisterAudioClipLoader(AssetDatabase& assets);
 
 }  // namespace tiedown

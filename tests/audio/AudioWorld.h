@@ -12,6 +12,7 @@
 #include "platform/AudioMixer.h"
 #include "platform/ComponentRegistry.h"
 #include "platform/Template.h"
+#include "platform/WavFile.h"
 
 namespace tiedown::test {
 
@@ -31,6 +32,7 @@ struct AudioWorld {
 
   AudioWorld() {
     RegisterAudioComponents(registry);
+    RegisterAudioClipLoader(assets);
     w.scene().SetRegistry(&registry);
     w.WithCoreManagers();
     w.Add<DataManager>("DataManager");

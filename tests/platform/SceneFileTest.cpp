@@ -53,6 +53,7 @@ class SceneFileTest : public ::testing::Test {
         .Field("slots", &Probe::slots)
         .Field("spawn", &Probe::spawn);
     assets.SetLog(&world.services().log);
+    RegisterTemplateLoader(assets);
     Probe::created.clear();
   }
 

@@ -1,10 +1,12 @@
-#include "core/GameRegistry.h"
+#include "GameRegistry.h"
 
 #include "audio/AudioComponents.h"
 #include "core/CoreComponents.h"
 #include "data/DataComponents.h"
 #include "gameplay/GameplayComponents.h"
 #include "motion/MotionComponents.h"
+#include "platform/Template.h"
+#include "platform/WavFile.h"
 
 namespace tiedown {
 
@@ -15,6 +17,11 @@ void RegisterGameComponents(ComponentRegistry& registry) {
   RegisterMotionComponents(registry);
   RegisterGameplayComponents(registry);
   RegisterAudioComponents(registry);
+}
+
+void RegisterGameAssetLoaders(AssetDatabase& assets) {
+  RegisterTemplateLoader(assets);
+  RegisterAudioClipLoader(assets);
 }
 
 }  // namespace tiedown
