@@ -6,8 +6,8 @@
 #include <thread>
 
 #include "GameRegistry.h"
-#include "platform/PlayerStore.h"
-#include "platform/SceneFile.h"
+#include "platform/store/PlayerStore.h"
+#include "platform/assets/SceneFile.h"
 
 namespace tiedown {
 

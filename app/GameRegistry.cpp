@@ -5,8 +5,8 @@
 #include "data/DataComponents.h"
 #include "gameplay/GameplayComponents.h"
 #include "motion/MotionComponents.h"
-#include "platform/Template.h"
-#include "platform/WavFile.h"
+#include "platform/assets/Template.h"
+#include "platform/audio/WavFile.h"
 
 namespace tiedown {
 

@@ -11,11 +11,11 @@
 #include "core/GameManager.h"
 #include "GameRegistry.h"
 #include "motion/PoolManager.h"
-#include "platform/AssetDatabase.h"
-#include "platform/ComponentRegistry.h"
-#include "platform/FrameLoop.h"
-#include "platform/Scene.h"
-#include "platform/Services.h"
+#include "platform/assets/AssetDatabase.h"
+#include "platform/assets/ComponentRegistry.h"
+#include "platform/scene/FrameLoop.h"
+#include "platform/scene/Scene.h"
+#include "platform/services/Services.h"
 
 namespace tiedown {
 namespace {

@@ -2,8 +2,8 @@
 
 #include "core/EventManager.h"
 #include "data/DataManager.h"
-#include "platform/Scene.h"
-#include "platform/Services.h"
+#include "platform/scene/Scene.h"
+#include "platform/services/Services.h"
 
 namespace tiedown {
 

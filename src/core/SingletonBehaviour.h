@@ -1,8 +1,8 @@
 #pragma once
 
 #include "core/ManagedBehaviour.h"
-#include "platform/Scene.h"
-#include "platform/SceneObject.h"
+#include "platform/scene/Scene.h"
+#include "platform/scene/SceneObject.h"
 
 namespace tiedown {
 

@@ -2,11 +2,11 @@
 
 #include <algorithm>
 
-#include "platform/Scene.h"
-#include "platform/Services.h"
+#include "platform/scene/Scene.h"
+#include "platform/services/Services.h"
 
 #include "core/EventManager.h"
-#include "platform/Scene.h"
+#include "platform/scene/Scene.h"
 
 namespace tiedown {
 namespace {

@@ -8,7 +8,7 @@
 #include "Game.h"
 #include "TempDir.h"
 #include "data/DataManager.h"
-#include "platform/SqliteKeyValueStore.h"
+#include "platform/store/SqliteKeyValueStore.h"
 
 namespace tiedown {
 namespace {

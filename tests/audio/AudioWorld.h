@@ -9,10 +9,10 @@
 #include "audio/AudioManager.h"
 #include "data/DataManager.h"
 #include "motion/PoolManager.h"
-#include "platform/AudioMixer.h"
-#include "platform/ComponentRegistry.h"
-#include "platform/Template.h"
-#include "platform/WavFile.h"
+#include "platform/audio/AudioMixer.h"
+#include "platform/assets/ComponentRegistry.h"
+#include "platform/assets/Template.h"
+#include "platform/audio/WavFile.h"
 
 namespace tiedown::test {
 

@@ -9,13 +9,13 @@
 #include <thread>
 
 #include "Game.h"
-#include "../platform/OpenAlWaveOutput.h"
+#include "OpenAlWaveOutput.h"
 #include "TempDir.h"
 #include "audio/AudioManager.h"
 #include "audio/VibrationManager.h"
 #include "core/EventManager.h"
-#include "platform/OpenAlAudioDevice.h"
-#include "platform/WavFile.h"
+#include "platform/audio/OpenAlAudioDevice.h"
+#include "platform/audio/WavFile.h"
 
 namespace tiedown {
 namespace {

@@ -5,7 +5,7 @@
 #include "motion/ParticlesManager.h"
 #include "motion/PoolManager.h"
 #include "motion/TweenManager.h"
-#include "platform/SceneFile.h"
+#include "platform/assets/SceneFile.h"
 
 namespace tiedown {
 namespace {
