@@ -1,6 +1,6 @@
 #include "HeadlessScript.h"
 
-#include "platform/TextFile.h"
+#include "platform/assets/TextFile.h"
 
 namespace tiedown {
 namespace {

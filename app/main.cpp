@@ -50,7 +50,9 @@ int main(int argc, char** argv) {
     return 1;
   }
   if (script) {
-    if (!RunHeadlessScript(game, *script, *cl.scriptFile)) return 2;
+    const bool ran = RunHeadlessScript(game, *script, *cl.scriptFile);
+    game.Quit();
+    if (!ran) return 2;
   } else if (cl.headless) {
     game.Frames(cl.frames.value_or(120));
     game.Quit();

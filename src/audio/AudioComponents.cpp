@@ -2,8 +2,8 @@
 
 #include "audio/AudioManager.h"
 #include "audio/VibrationManager.h"
-#include "platform/AudioPlatformComponents.h"
-#include "platform/ComponentRegistry.h"
+#include "platform/audio/AudioPlatformComponents.h"
+#include "platform/assets/ComponentRegistry.h"
 
 namespace tiedown {
 

@@ -6,8 +6,8 @@
 #include "core/EventManager.h"
 #include "data/DataManager.h"
 #include "motion/PoolManager.h"
-#include "platform/SceneObject.h"
-#include "platform/Scene.h"
+#include "platform/scene/SceneObject.h"
+#include "platform/scene/Scene.h"
 
 namespace tiedown {
 namespace {

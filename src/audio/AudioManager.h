@@ -6,8 +6,8 @@
 #include "audio/Sound.h"
 #include "core/ISubscriber.h"
 #include "core/SingletonBehaviour.h"
-#include "platform/AudioMixer.h"
-#include "platform/Template.h"
+#include "platform/audio/AudioMixer.h"
+#include "platform/assets/Template.h"
 
 namespace tiedown {
 

@@ -2,7 +2,8 @@
 
 #include "core/EventManager.h"
 #include "data/DataManager.h"
-#include "platform/Scene.h"
+#include "platform/scene/Scene.h"
+#include "platform/services/Services.h"
 
 namespace tiedown {
 
@@ -41,7 +42,7 @@ void VibrationManager::Vibrate(VibrationEvent vibrationEvent) {
         unit->waitDelay);
   }
   Scene& scene = GetScene();
-  scene.GetServices().audio.Vibrate(scene.GetLog(), unit->mileseconds);
+  ServicesOf(scene).audio.Vibrate(scene.GetLog(), unit->mileseconds);
 }
 
 }  // namespace tiedown

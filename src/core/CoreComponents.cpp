@@ -3,7 +3,7 @@
 #include "core/EventManager.h"
 #include "core/GameManager.h"
 #include "core/Message.h"
-#include "platform/ComponentRegistry.h"
+#include "platform/assets/ComponentRegistry.h"
 #include "ui/UIElementType.h"
 #include "ui/WindowType.h"
 

@@ -6,8 +6,8 @@
 #include "motion/PoolObject.h"
 #include "motion/TweenManager.h"
 #include "motion/TweenMode.h"
-#include "platform/ComponentRegistry.h"
-#include "platform/ParticleEmitter.h"
+#include "platform/assets/ComponentRegistry.h"
+#include "platform/render/ParticleEmitter.h"
 
 namespace tiedown {
 

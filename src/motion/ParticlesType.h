@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "platform/EnumTable.h"
+#include "platform/base/EnumTable.h"
 
 namespace tiedown {
 

@@ -4,11 +4,11 @@
 #include <memory>
 #include <utility>
 
-#include "platform/Curve.h"
-#include "platform/UIRect.h"
-#include "platform/Scene.h"
-#include "platform/StepGuard.h"
-#include "platform/Wait.h"
+#include "platform/math/Curve.h"
+#include "platform/scene/UIRect.h"
+#include "platform/scene/Scene.h"
+#include "platform/scene/StepGuard.h"
+#include "platform/scene/Wait.h"
 
 namespace tiedown {
 namespace {

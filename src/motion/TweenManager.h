@@ -7,11 +7,11 @@
 #include "core/SingletonBehaviour.h"
 #include "motion/TweenType.h"
 #include "motion/VectorTween.h"
-#include "platform/Quat.h"
-#include "platform/RoutineHandle.h"
-#include "platform/RoutineScheduler.h"
-#include "platform/Vec2.h"
-#include "platform/Vec3.h"
+#include "platform/math/Quat.h"
+#include "platform/scene/RoutineHandle.h"
+#include "platform/scene/RoutineScheduler.h"
+#include "platform/math/Vec2.h"
+#include "platform/math/Vec3.h"
 
 namespace tiedown {
 

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <limits>
 
-#include "platform/Time.h"
-#include "platform/Wait.h"
+#include "platform/scene/Time.h"
+#include "platform/scene/Wait.h"
 
 namespace tiedown {
 

@@ -8,11 +8,11 @@
 #include "core/ManagedBehaviour.h"
 #include "motion/TweenTimeline.h"
 #include "motion/TweenType.h"
-#include "platform/Curve.h"
-#include "platform/Lifeline.h"
-#include "platform/Object.h"
-#include "platform/Transform.h"
-#include "platform/Vec3.h"
+#include "platform/math/Curve.h"
+#include "platform/base/Lifeline.h"
+#include "platform/base/Object.h"
+#include "platform/scene/Transform.h"
+#include "platform/math/Vec3.h"
 
 namespace tiedown {
 

@@ -9,13 +9,13 @@
 #include <thread>
 
 #include "Game.h"
-#include "../platform/OpenAlWaveOutput.h"
+#include "OpenAlWaveOutput.h"
 #include "TempDir.h"
 #include "audio/AudioManager.h"
 #include "audio/VibrationManager.h"
 #include "core/EventManager.h"
-#include "platform/OpenAlAudioDevice.h"
-#include "platform/WavFile.h"
+#include "platform/audio/OpenAlAudioDevice.h"
+#include "platform/audio/WavFile.h"
 
 namespace tiedown {
 namespace {
@@ -75,6 +75,7 @@ TEST_F(GameSceneAudioTest, EverySoundAndVibrationIsWired) {
   for (VibrationEvent e : {VibrationEvent::Victory, VibrationEvent::LockConnected, VibrationEvent::ButtonPress})
     vibration.Vibrate(e);
   EXPECT_EQ(game.GetServices().audio.recordingHaptics.Requests().size(), 3u);
+  game.Quit();
 }
 
 // Frames at the real pace, since the file output mixes in real time.

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "support/TestWorld.h"
-#include "platform/SqliteKeyValueStore.h"
+#include "platform/store/SqliteKeyValueStore.h"
 #include "TempDir.h"
 
 namespace tiedown::test {

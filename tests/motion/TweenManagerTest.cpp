@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "TestWorld.h"
-#include "platform/Curve.h"
-#include "platform/UIRect.h"
+#include "platform/math/Curve.h"
+#include "platform/scene/UIRect.h"
 
 namespace tiedown {
 namespace {
