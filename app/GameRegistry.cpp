@@ -7,6 +7,7 @@
 #include "motion/MotionComponents.h"
 #include "platform/assets/Template.h"
 #include "platform/audio/WavFile.h"
+#include "ui/UiComponents.h"
 
 namespace tiedown {
 
@@ -17,6 +18,7 @@ void RegisterGameComponents(ComponentRegistry& registry) {
   RegisterMotionComponents(registry);
   RegisterGameplayComponents(registry);
   RegisterAudioComponents(registry);
+  RegisterUiComponents(registry);
 }
 
 void RegisterGameAssetLoaders(AssetDatabase& assets) {

@@ -9,6 +9,8 @@
 #include "support/TestWorld.h"
 #include "platform/store/SqliteKeyValueStore.h"
 #include "TempDir.h"
+#include "ui/UIElementType.h"
+#include "ui/WindowType.h"
 
 namespace tiedown::test {
 namespace {
