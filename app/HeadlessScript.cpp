@@ -5,7 +5,7 @@
 #include <limits>
 #include <utility>
 
-#include "platform/TextFile.h"
+#include "platform/assets/TextFile.h"
 
 namespace tiedown {
 namespace {

@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/FieldCodec.h"
-#include "platform/Result.h"
-#include "platform/Vec2.h"
+#include "platform/assets/FieldCodec.h"
+#include "platform/base/Result.h"
+#include "platform/math/Vec2.h"
 
 namespace tiedown {
 

@@ -57,6 +57,7 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "tiedown: %s\n", ran.ErrorMessage().c_str());
       return 2;
     }
+    game.Quit();
   } else if (cl.headless) {
     game.Frames(cl.frames.value_or(120));
     game.Quit();

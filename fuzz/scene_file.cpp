@@ -4,19 +4,22 @@
 #include <cstdint>
 #include <string>
 
-#include "core/GameRegistry.h"
-#include "platform/AssetDatabase.h"
-#include "platform/ComponentRegistry.h"
-#include "platform/Scene.h"
-#include "platform/SceneFile.h"
-#include "platform/Services.h"
-#include "platform/Template.h"
-#include "platform/TextFile.h"
+#include "GameRegistry.h"
+#include "platform/assets/AssetDatabase.h"
+#include "platform/assets/ComponentRegistry.h"
+#include "platform/scene/Scene.h"
+#include "platform/assets/SceneFile.h"
+#include "platform/services/Services.h"
+#include "platform/assets/Template.h"
+#include "platform/assets/TextFile.h"
 
 namespace {
 
 struct Loaders {
-  Loaders() : assets(TIEDOWN_ASSET_DIR, registry) { tiedown::RegisterGameComponents(registry); }
+  Loaders() : assets(TIEDOWN_ASSET_DIR, registry) {
+    tiedown::RegisterGameComponents(registry);
+    tiedown::RegisterGameAssetLoaders(assets);
+  }
   tiedown::ComponentRegistry registry;
   // Kept across inputs, as in the game: a template named twice is loaded once.
   tiedown::AssetDatabase assets;

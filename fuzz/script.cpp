@@ -5,7 +5,7 @@
 #include <string>
 
 #include "HeadlessScript.h"
-#include "platform/TextFile.h"
+#include "platform/assets/TextFile.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string text(reinterpret_cast<const char*>(data), size);

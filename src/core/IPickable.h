@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/SceneObject.h"
+#include "platform/scene/SceneObject.h"
 
 namespace tiedown {
 

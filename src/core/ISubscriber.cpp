@@ -1,6 +1,6 @@
 #include "core/ISubscriber.h"
 
-#include "platform/Component.h"
+#include "platform/scene/Component.h"
 
 namespace tiedown {
 

@@ -2,8 +2,8 @@
 
 #include "core/Message.h"
 #include "core/MessageParameters.h"
-#include "platform/SceneObject.h"
-#include "platform/Ref.h"
+#include "platform/scene/SceneObject.h"
+#include "platform/base/Ref.h"
 
 namespace tiedown {
 

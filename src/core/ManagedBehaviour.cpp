@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "core/GameManager.h"
-#include "platform/Scene.h"
+#include "platform/scene/Scene.h"
 
 namespace tiedown {
 namespace {

@@ -4,7 +4,7 @@
 
 #include "core/SingletonBehaviour.h"
 #include "motion/ParticlesUnit.h"
-#include "platform/Vec3.h"
+#include "platform/math/Vec3.h"
 
 namespace tiedown {
 

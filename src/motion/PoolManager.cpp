@@ -1,7 +1,7 @@
 #include "motion/PoolManager.h"
 
 #include "motion/PoolObject.h"
-#include "platform/MissingReferenceError.h"
+#include "platform/base/MissingReferenceError.h"
 
 namespace tiedown {
 

@@ -4,8 +4,8 @@
 
 #include "core/SingletonBehaviour.h"
 #include "motion/PoolUnit.h"
-#include "platform/Template.h"
-#include "platform/Vec3.h"
+#include "platform/assets/Template.h"
+#include "platform/math/Vec3.h"
 
 namespace tiedown {
 

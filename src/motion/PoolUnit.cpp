@@ -5,8 +5,8 @@
 
 #include "motion/PoolManager.h"
 #include "motion/PoolObject.h"
-#include "platform/MissingReferenceError.h"
-#include "platform/Scene.h"
+#include "platform/base/MissingReferenceError.h"
+#include "platform/scene/Scene.h"
 
 namespace tiedown {
 

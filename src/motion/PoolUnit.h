@@ -5,9 +5,9 @@
 #include <deque>
 #include <vector>
 
-#include "platform/SceneObject.h"
-#include "platform/Ref.h"
-#include "platform/Template.h"
+#include "platform/scene/SceneObject.h"
+#include "platform/base/Ref.h"
+#include "platform/assets/Template.h"
 
 namespace tiedown {
 

@@ -10,9 +10,9 @@
 #include <string>
 
 #include "TempDir.h"
-#include "platform/CapturingLogSink.h"
-#include "platform/Log.h"
-#include "platform/SqliteKeyValueStore.h"
+#include "platform/log/CapturingLogSink.h"
+#include "platform/log/Log.h"
+#include "platform/store/SqliteKeyValueStore.h"
 
 namespace tiedown {
 namespace {

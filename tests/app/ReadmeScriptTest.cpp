@@ -8,7 +8,7 @@
 #include "HeadlessRunner.h"
 #include "HeadlessScript.h"
 #include "TempDir.h"
-#include "platform/CapturingLogSink.h"
+#include "platform/log/CapturingLogSink.h"
 
 namespace tiedown {
 namespace {
@@ -60,6 +60,7 @@ TEST(ReadmeScriptTest, ANameThatIsNotInTheSceneStopsTheRunAtItsStep) {
   ASSERT_FALSE(ran.Ok());
   EXPECT_EQ(ran.ErrorMessage(), "s.json: /steps/2: pointerMove: no object named \"LockEnd\"");
   EXPECT_EQ(game.GetScene().GetTime().FrameCount(), 4u) << "three frames and the click's press frame ran, nothing after";
+  game.Quit();
 }
 
 }  // namespace

@@ -192,6 +192,22 @@ TEST(AudioManager, PlayMultipleSpacesRandomTakes) {
   }
 }
 
+// Asked for while the manager's object is inactive, the plays are hosted by the game manager
+// and outlive the manager: those that come due after it is gone are missing references,
+// logged, and play nothing.
+TEST(AudioManager, DeferredPlaysThatOutliveTheManagerFindItMissing) {
+  AudioWorld a;
+  a.Entry(Sound::ShopUnlock, {AudioWorld::Clip("u1"), AudioWorld::Clip("u2"), AudioWorld::Clip("u3")}, true);
+  a.w.Frames(2, 0.1f);
+  a.audio->GetSceneObject().SetActive(false);
+  a.audio->PlayMultiple(Sound::ShopUnlock, 3, 0.2f, false);
+  a.w.scene().Destroy(a.audio->GetSceneObject());
+  a.w.Frames(6, 0.1f);
+  EXPECT_EQ(a.device.Plays().size(), 1u) << "the first play comes due before the destruction takes effect";
+  EXPECT_EQ(a.w.log().Count(LogLevel::Error, "MissingReferenceError in GameManager"), 2);
+  EXPECT_EQ(a.w.log().Count(LogLevel::Error), 2);
+}
+
 TEST(AudioManager, PlayMultipleRefusesEntriesWithoutTakes) {
   AudioWorld a;
   a.Entry(Sound::ShopTick, {AudioWorld::Clip("tick")}, true);

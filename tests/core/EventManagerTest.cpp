@@ -118,5 +118,25 @@ TEST_F(EventManagerTest, UnregistersOnDestructionAtTheEndOfTheFrame) {
   EXPECT_EQ(journal, (std::vector<std::string>{"A:10", "B:10", "B:60"}));
 }
 
+// Only a subscriber whose destruction step failed before unregistering can be left behind;
+// the dispatches after it must still reach everyone else.
+TEST_F(EventManagerTest, ASubscriberDestroyedWithoutUnregisteringIsDroppedWithOneWarning) {
+  struct Careless : Listener {
+    void OnDestruction() override { throw MissingReferenceError("failed before unregistering"); }
+  };
+  Careless& careless = world.Add<Careless>("Careless");
+  careless.journal = &journal;
+  Make("After");
+  world.Frame();
+  world.scene().Destroy(careless.GetSceneObject());
+  world.Frame();
+  Bus().Event(Message::Home);
+  Bus().Event(Message::Home);
+  EXPECT_EQ(journal, (std::vector<std::string>{"After:" + std::to_string(static_cast<int>(Message::Home)),
+                                               "After:" + std::to_string(static_cast<int>(Message::Home))}));
+  EXPECT_EQ(world.log().Count(LogLevel::Warning), 1);
+  EXPECT_EQ(Bus().Subscribers().size(), 1u);
+}
+
 }  // namespace
 }  // namespace tiedown

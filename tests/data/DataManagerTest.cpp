@@ -7,8 +7,10 @@
 #include <vector>
 
 #include "support/TestWorld.h"
-#include "platform/SqliteKeyValueStore.h"
+#include "platform/store/SqliteKeyValueStore.h"
 #include "TempDir.h"
+#include "ui/UIElementType.h"
+#include "ui/WindowType.h"
 
 namespace tiedown::test {
 namespace {

@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
 #include "MotionWorld.h"
-#include "core/GameRegistry.h"
+#include "GameRegistry.h"
 #include "motion/ParticlesManager.h"
 #include "motion/PoolManager.h"
 #include "motion/TweenManager.h"
-#include "platform/SceneFile.h"
+#include "platform/assets/SceneFile.h"
 
 namespace tiedown {
 namespace {
@@ -16,6 +16,7 @@ TEST(GameSceneTest, LoadsTheMotionManagers) {
   ComponentRegistry registry;
   RegisterGameComponents(registry);
   AssetDatabase assets(std::string(TIEDOWN_SOURCE_DIR) + "/assets", registry);
+  RegisterGameAssetLoaders(assets);
   test::TestWorld world;
   world.scene().SetRegistry(&registry);
   auto loaded = LoadSceneFile("scenes/game.scene.json", world.scene(), assets);

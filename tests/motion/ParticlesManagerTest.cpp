@@ -5,7 +5,7 @@
 #include "MotionWorld.h"
 #include "motion/PoolManager.h"
 #include "motion/PoolObject.h"
-#include "platform/ParticleEmitter.h"
+#include "platform/render/ParticleEmitter.h"
 
 namespace tiedown {
 namespace {

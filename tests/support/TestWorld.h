@@ -5,10 +5,10 @@
 
 #include "core/EventManager.h"
 #include "core/GameManager.h"
-#include "platform/CapturingLogSink.h"
-#include "platform/FrameLoop.h"
-#include "platform/Scene.h"
-#include "platform/Services.h"
+#include "platform/log/CapturingLogSink.h"
+#include "platform/scene/FrameLoop.h"
+#include "platform/scene/Scene.h"
+#include "platform/services/Services.h"
 
 namespace tiedown::test {
 
