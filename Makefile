@@ -1,8 +1,11 @@
 # The two commands of the README. Both install what is missing first.
 PRESET ?= dev
 JOBS ?= $(shell nproc)
+# make fuzz: seconds each harness runs, and its parallel workers.
+FUZZ_SECONDS ?= 60
+FUZZ_WORKERS ?= 1
 
-.PHONY: play test build deps bench asan clean
+.PHONY: play test build deps bench asan fuzz clean
 
 deps:
 	@bash scripts/install-deps.sh
@@ -24,6 +27,13 @@ bench: deps
 	@cmake --preset release >/dev/null
 	@cmake --build --preset release -j $(JOBS)
 	@for b in build/release/bench/bench_*; do echo "== $$b"; $$b; done
+
+# libFuzzer harnesses under clang (installed only for this target), each for FUZZ_SECONDS.
+fuzz:
+	@bash scripts/install-deps.sh --fuzz
+	@cmake --preset fuzz >/dev/null
+	@cmake --build --preset fuzz -j $(JOBS)
+	@bash scripts/fuzz.sh $(FUZZ_SECONDS) $(FUZZ_WORKERS)
 
 clean:
 	@rm -rf build

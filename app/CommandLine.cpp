@@ -19,8 +19,8 @@ const char* CommandLine::Usage() {
          "  --headless      run as fast as it goes at a fixed 1/60 s per frame, with recorded\n"
          "                  sound and haptics; without it the game runs in real time\n"
          "  --script FILE   drive the run with a JSON script of steps (see README)\n"
-         "  --frames N      without a script: frames to run before quitting (headless default\n"
-         "                  120; otherwise until Ctrl+C)\n"
+         "  --frames N      frames to run before quitting (headless default 120; otherwise\n"
+         "                  until Ctrl+C); not with --script\n"
          "  --data-dir DIR  where saves live (default $XDG_DATA_HOME/tiedown)\n"
          "  --assets DIR    the asset folder (default: the one built in)\n"
          "  --scene PATH    scene file relative to the asset folder (default scenes/game.scene.json)\n"
@@ -34,6 +34,8 @@ Result<CommandLine> CommandLine::Parse(const std::vector<std::string>& args) {
     const std::string& a = args[i];
     auto value = [&](const char* option) -> Result<std::string> {
       if (i + 1 >= args.size()) return Error{std::string(option) + " needs a value"};
+      // An empty folder or file name would quietly mean the working folder, or nothing.
+      if (args[i + 1].empty()) return Error{std::string(option) + " needs a value, got an empty one"};
       return args[++i];
     };
     if (a == "--headless") {
@@ -66,6 +68,8 @@ Result<CommandLine> CommandLine::Parse(const std::vector<std::string>& args) {
       return Error{"unknown option \"" + a + "\""};
     }
   }
+  if (cl.scriptFile && cl.frames)
+    return Error{"--frames does not go with --script: the script's steps say how long the run lasts"};
   return cl;
 }
 

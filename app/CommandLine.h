@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/Result.h"
+#include "platform/base/Result.h"
 
 namespace tiedown {
 
@@ -22,6 +22,8 @@ struct CommandLine {
   std::optional<int> frames;
   std::optional<std::uint64_t> seed;
 
+  /// The arguments after the program's name. Refuses unknown options, missing or empty
+  /// values, numbers that are not whole or do not fit, and --frames beside --script.
   static Result<CommandLine> Parse(const std::vector<std::string>& args);
   static const char* Usage();
 };

@@ -1,12 +1,13 @@
 #include "Game.h"
 
 #include <algorithm>
+#include <cassert>
 #include <chrono>
 #include <thread>
 
-#include "core/GameRegistry.h"
-#include "platform/PlayerStore.h"
-#include "platform/SceneFile.h"
+#include "GameRegistry.h"
+#include "platform/store/PlayerStore.h"
+#include "platform/assets/SceneFile.h"
 
 namespace tiedown {
 
@@ -18,6 +19,7 @@ Game::Game(Options options)
       loop_(std::make_unique<FrameLoop>(*scene_)) {
   services_.log.AddSink(stdoutSink_);
   RegisterGameComponents(registry_);
+  RegisterGameAssetLoaders(assets_);
   assets_.SetLog(&services_.log);
   scene_->SetRegistry(&registry_);
   services_.app.assetDirectory = options_.assetDir;
@@ -26,7 +28,9 @@ Game::Game(Options options)
 }
 
 Game::~Game() {
-  Quit();
+  // Quitting runs game code (quit and destruction steps), which has no place in a destructor:
+  // the owner quits first. A scene left running is freed without its steps.
+  assert((quit_ || !scene_->Started()) && "Game destroyed without Game::Quit(): call Quit() first");
   // The scene goes before the store and the log it uses in its last steps.
   loop_.reset();
   scene_.reset();

@@ -7,14 +7,14 @@
 #include <optional>
 #include <string>
 
-#include "platform/AssetDatabase.h"
-#include "platform/ComponentRegistry.h"
-#include "platform/FrameLoop.h"
-#include "platform/OpenAlAudioDevice.h"
-#include "platform/Scene.h"
-#include "platform/SdlHaptics.h"
-#include "platform/Services.h"
-#include "platform/StdoutLogSink.h"
+#include "platform/assets/AssetDatabase.h"
+#include "platform/assets/ComponentRegistry.h"
+#include "platform/scene/FrameLoop.h"
+#include "platform/audio/OpenAlAudioDevice.h"
+#include "platform/scene/Scene.h"
+#include "platform/haptics/SdlHaptics.h"
+#include "platform/services/Services.h"
+#include "platform/log/StdoutLogSink.h"
 
 namespace tiedown {
 

@@ -12,9 +12,18 @@ std::optional<Vec2> Aim(Game& game, const ScriptStep& step) {
   return Vec2(p.x, p.y);
 }
 
+const char* PointerStepName(ScriptStep::Kind kind) {
+  switch (kind) {
+    case ScriptStep::Kind::PointerDown: return "pointerDown";
+    case ScriptStep::Kind::PointerMove: return "pointerMove";
+    case ScriptStep::Kind::PointerUp: return "pointerUp";
+    default: return "click";
+  }
+}
+
 }  // namespace
 
-bool RunHeadlessScript(Game& game, const HeadlessScript& script, const std::string& file) {
+Result<void> RunHeadlessScript(Game& game, const HeadlessScript& script, const std::string& file) {
   using Kind = ScriptStep::Kind;
   InputState& input = game.GetServices().input;
   for (const ScriptStep& step : script.steps) {
@@ -26,16 +35,15 @@ bool RunHeadlessScript(Game& game, const HeadlessScript& script, const std::stri
       case Kind::KeyUp: input.KeyUp(step.key); break;
       case Kind::AppPause: game.AppPause(true); break;
       case Kind::AppResume: game.AppPause(false); break;
-      case Kind::Quit: game.Quit(); return true;
+      case Kind::Quit: game.Quit(); return {};
       case Kind::PointerDown:
       case Kind::PointerMove:
       case Kind::PointerUp:
       case Kind::Click: {
         auto at = Aim(game, step);
-        if (!at) {
-          game.GetServices().log.Error(file + ": " + step.where + ": no object named \"" + step.object + "\"");
-          return false;
-        }
+        if (!at)
+          return Error{file + ": " + step.where + ": " + PointerStepName(step.kind) + ": no object named \"" +
+                       step.object + "\""};
         if (step.kind == Kind::PointerDown || step.kind == Kind::Click) input.PointerDown(*at);
         if (step.kind == Kind::PointerMove) input.PointerMove(*at);
         // A click is a press in one frame and a release in the next, as a finger makes it.
@@ -46,7 +54,7 @@ bool RunHeadlessScript(Game& game, const HeadlessScript& script, const std::stri
     }
   }
   game.Quit();
-  return true;
+  return {};
 }
 
 }  // namespace tiedown

@@ -6,8 +6,9 @@
 namespace tiedown {
 
 /// Plays a script against a loaded game, then quits it. Pointer steps that name an object
-/// aim at that object's position on screen. Returns false (after logging the step) when a
-/// step cannot be carried out, such as a pointer aimed at an object that does not exist.
-bool RunHeadlessScript(Game& game, const HeadlessScript& script, const std::string& file);
+/// aim at that object's position on screen, looked up when the step runs. A step that cannot
+/// be carried out (a pointer aimed at an object that does not exist) stops the run there; the
+/// error reads "<file>: /steps/N: <step>: <why>", like the script parser's.
+Result<void> RunHeadlessScript(Game& game, const HeadlessScript& script, const std::string& file);
 
 }  // namespace tiedown

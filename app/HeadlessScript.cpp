@@ -1,6 +1,11 @@
 #include "HeadlessScript.h"
 
-#include "platform/TextFile.h"
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <utility>
+
+#include "platform/assets/TextFile.h"
 
 namespace tiedown {
 namespace {
@@ -14,7 +19,10 @@ Result<ScriptStep> ParsePointer(ScriptStep step, const Json& value) {
     return step;
   }
   if (value.is_array() && value.size() == 2 && value[0].is_number() && value[1].is_number()) {
-    step.at = Vec2(value[0].get<float>(), value[1].get<float>());
+    const double x = value[0].get<double>(), y = value[1].get<double>();
+    if (!(std::abs(x) < kFloatRoundingLimit && std::abs(y) < kFloatRoundingLimit))
+      return Error{"the point " + DescribeJson(value) + " is beyond the range of a float"};
+    step.at = Vec2(static_cast<float>(x), static_cast<float>(y));
     return step;
   }
   return Error{"expected [x, y] or an object name, got " + DescribeJson(value)};
@@ -38,10 +46,14 @@ Result<ScriptStep> ParseStep(const Json& entry, std::string where) {
   const std::string& name = entry.begin().key();
   const Json& value = entry.begin().value();
   if (name == "frames") {
-    if (!value.is_number_integer() || value.get<long long>() < 0)
-      return Error{"frames: expected a whole number of 0 or more, got " + DescribeJson(value)};
+    // Checked in the JSON's own width, before it is narrowed to the frame count's.
+    const bool fits = value.is_number_unsigned() ? std::in_range<int>(value.get<std::uint64_t>())
+                                                 : value.is_number_integer() && std::in_range<int>(value.get<std::int64_t>());
+    if (!fits || value.get<std::int64_t>() < 0)
+      return Error{"frames: expected a whole number from 0 to " + std::to_string(std::numeric_limits<int>::max()) +
+                   ", got " + DescribeJson(value)};
     step.kind = Kind::Frames;
-    step.frames = value.get<int>();
+    step.frames = static_cast<int>(value.get<std::int64_t>());
     return step;
   }
   if (name == "seconds") {
@@ -87,12 +99,16 @@ Result<HeadlessScript> HeadlessScript::Parse(const Json& document, const std::st
   return script;
 }
 
+Result<HeadlessScript> HeadlessScript::ParseText(const std::string& text, const std::string& file) {
+  auto document = ParseJson(text, file);
+  if (!document) return Error{document.ErrorMessage()};
+  return Parse(document.Value(), file);
+}
+
 Result<HeadlessScript> HeadlessScript::Load(const std::string& path) {
   auto text = ReadTextFile(path, path);
   if (!text) return Error{text.ErrorMessage()};
-  auto document = ParseJson(text.Value(), path);
-  if (!document) return Error{document.ErrorMessage()};
-  return Parse(document.Value(), path);
+  return ParseText(text.Value(), path);
 }
 
 }  // namespace tiedown

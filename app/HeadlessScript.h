@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/FieldCodec.h"
-#include "platform/Result.h"
-#include "platform/Vec2.h"
+#include "platform/assets/FieldCodec.h"
+#include "platform/base/Result.h"
+#include "platform/math/Vec2.h"
 
 namespace tiedown {
 
@@ -27,12 +27,15 @@ struct ScriptStep {
 
 /// A JSON script of steps that drives a headless run:
 /// `{"steps": [{"frames": 30}, {"seconds": 1.5}, {"pointerDown": [120, 400]},
-///   {"pointerMove": "LockEnd"}, {"pointerUp": "Locker"}, {"click": "PlayButton"},
+///   {"pointerMove": "Truck"}, {"pointerUp": [300, 420]}, {"click": "RideButton"},
 ///   {"keyDown": "D"}, {"keyUp": "D"}, "appPause", "appResume", "quit"]}`.
+/// Object names are only text here; the runner looks them up when their step runs.
 struct HeadlessScript {
   std::vector<ScriptStep> steps;
 
+  /// Errors read "<file>: <JSON pointer>: <what is wrong>".
   static Result<HeadlessScript> Parse(const Json& document, const std::string& file);
+  static Result<HeadlessScript> ParseText(const std::string& text, const std::string& file);
   static Result<HeadlessScript> Load(const std::string& path);
 };
 

@@ -50,7 +50,14 @@ int main(int argc, char** argv) {
     return 1;
   }
   if (script) {
-    if (!RunHeadlessScript(game, *script, *cl.scriptFile)) return 2;
+    if (auto ran = RunHeadlessScript(game, *script, *cl.scriptFile); !ran) {
+      // The run ends cleanly (saved, "Quit after N frames" logged); the step that could not
+      // run is a script error like those found before the start.
+      game.Quit();
+      std::fprintf(stderr, "tiedown: %s\n", ran.ErrorMessage().c_str());
+      return 2;
+    }
+    game.Quit();
   } else if (cl.headless) {
     game.Frames(cl.frames.value_or(120));
     game.Quit();

@@ -10,8 +10,9 @@
 #include "DispatchFloor.h"
 #include "RatioReport.h"
 #include "core/EventManager.h"
-#include "platform/FrameLoop.h"
-#include "platform/Scene.h"
+#include "platform/scene/FrameLoop.h"
+#include "platform/scene/Scene.h"
+#include "platform/services/Services.h"
 
 namespace tiedown {
 namespace {

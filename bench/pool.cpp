@@ -9,12 +9,13 @@
 #include "RatioReport.h"
 #include "core/EventManager.h"
 #include "core/GameManager.h"
-#include "core/GameRegistry.h"
+#include "GameRegistry.h"
 #include "motion/PoolManager.h"
-#include "platform/AssetDatabase.h"
-#include "platform/ComponentRegistry.h"
-#include "platform/FrameLoop.h"
-#include "platform/Scene.h"
+#include "platform/assets/AssetDatabase.h"
+#include "platform/assets/ComponentRegistry.h"
+#include "platform/scene/FrameLoop.h"
+#include "platform/scene/Scene.h"
+#include "platform/services/Services.h"
 
 namespace tiedown {
 namespace {
@@ -45,6 +46,7 @@ struct Game {
   explicit Game(std::int64_t objects) {
     RegisterGameComponents(registry);
     assets = std::make_unique<AssetDatabase>(TIEDOWN_ASSET_DIR, registry);
+    RegisterGameAssetLoaders(*assets);
     scene->SetRegistry(&registry);
     effect = objects == 1 ? assets->Load<Template>("templates/effects/spark_burst.json").Value()
                           : Template::FromJson(Json::parse(kEightObjectEffect), "eight", *assets).Value();
@@ -61,7 +63,7 @@ void BM_PoolSpawnDespawn(benchmark::State& state) {
   PoolManager& pool = *PoolManager::Instance();
   pool.Despawn(*pool.Spawn(game.effect));  // the unit and its one instance exist from here on
   for (auto _ : state) {
-    Ref<GameObject> instance = pool.Spawn(game.effect, Vec3{1, 2, 3});
+    Ref<SceneObject> instance = pool.Spawn(game.effect, Vec3{1, 2, 3});
     pool.Despawn(*instance);
   }
 }
@@ -69,7 +71,7 @@ void BM_PoolSpawnDespawn(benchmark::State& state) {
 void BM_InstantiateDestroy(benchmark::State& state) {
   Game game(state.range(0));
   for (auto _ : state) {
-    Ref<GameObject> instance = Instantiate(*game.scene, *game.effect);
+    Ref<SceneObject> instance = Instantiate(*game.scene, *game.effect);
     instance->GetTransform().SetPosition({1, 2, 3});
     game.scene->Destroy(*instance);
     game.scene->ProcessDestructions();  // where the frame loop carries destruction out

@@ -11,8 +11,9 @@
 #include "core/EventManager.h"
 #include "core/GameManager.h"
 #include "motion/TweenManager.h"
-#include "platform/FrameLoop.h"
-#include "platform/Scene.h"
+#include "platform/scene/FrameLoop.h"
+#include "platform/scene/Scene.h"
+#include "platform/services/Services.h"
 
 namespace tiedown {
 namespace {

@@ -9,3 +9,14 @@ function(tiedown_library name)
   add_library(${name} STATIC ${sources})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
 endfunction()
+
+# One platform module: src/platform/<name>/ as the static library tiedown_platform_<name>,
+# linking the modules it stands on PUBLIC (their headers appear in its own).
+function(tiedown_module name)
+  tiedown_library(tiedown_platform_${name} src/platform/${name})
+  foreach(dep IN LISTS ARGN)
+    target_link_libraries(tiedown_platform_${name} PUBLIC tiedown_platform_${dep})
+  endforeach()
+  string(REPLACE ";" "," deps "${ARGN}")
+  set_property(GLOBAL APPEND PROPERTY TIEDOWN_MODULES "${name}:${deps}")
+endfunction()

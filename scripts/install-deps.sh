@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build needs, only when some are missing.
+#   --fuzz  also clang 14 and its libFuzzer runtime, for `make fuzz`
 set -euo pipefail
 
 packages=(
@@ -8,6 +9,10 @@ packages=(
   nlohmann-json3-dev libsqlite3-dev sqlite3 jq
   libopenal-dev libsdl2-dev
 )
+if [ "${1:-}" = "--fuzz" ]; then
+  # libclang-rt-14-dev holds libclang_rt.fuzzer-x86_64.a and the sanitizer runtimes.
+  packages+=(clang-14 libclang-rt-14-dev)
+fi
 
 missing=()
 for p in "${packages[@]}"; do

@@ -2,21 +2,15 @@
 
 #include "audio/AudioManager.h"
 #include "audio/VibrationManager.h"
-#include "platform/AudioPlatformComponents.h"
-#include "platform/ComponentRegistry.h"
+#include "platform/audio/AudioPlatformComponents.h"
+#include "platform/assets/ComponentRegistry.h"
 
 namespace tiedown {
 
 void RegisterAudioComponents(ComponentRegistry& registry) {
   RegisterAudioPlatformComponents(registry);
 
-  registry.Enum<Sound>("Sound", {{"None", 0},
-                                 {"GameOver", 10},
-                                 {"Victory", 20},
-                                 {"ButtonPress", 30},
-                                 {"ShopTick", 40},
-                                 {"ShopUnlock", 50},
-                                 {"LockConnected", 100}});
+  registry.Enum<Sound>("Sound");
   registry.Record<AudioFile>("AudioFile")
       .Field("sound", &AudioFile::sound)
       .Field("description", &AudioFile::description)
@@ -37,13 +31,7 @@ void RegisterAudioComponents(ComponentRegistry& registry) {
       .Field("musicVolume", &AudioManager::musicVolume)
       .Field("audioFiles", &AudioManager::audioFiles);
 
-  registry.Enum<VibrationEvent>("VibrationEvent", {{"None", 0},
-                                                   {"GameOver", 10},
-                                                   {"Victory", 20},
-                                                   {"ButtonPress", 30},
-                                                   {"ShopTick", 40},
-                                                   {"ShopUnlock", 50},
-                                                   {"LockConnected", 100}});
+  registry.Enum<VibrationEvent>("VibrationEvent");
   registry.Record<VibrationUnit>("VibrationUnit")
       .Field("vibrationEvent", &VibrationUnit::vibrationEvent)
       .Field("hapticType", &VibrationUnit::hapticType)

@@ -4,10 +4,10 @@
 #include <vector>
 
 #include "audio/Sound.h"
-#include "platform/AudioClip.h"
-#include "platform/AudioMixerGroup.h"
-#include "platform/AudioSource.h"
-#include "platform/Ref.h"
+#include "platform/audio/AudioClip.h"
+#include "platform/audio/AudioMixerGroup.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/base/Ref.h"
 
 namespace tiedown {
 

@@ -6,8 +6,8 @@
 #include "core/EventManager.h"
 #include "data/DataManager.h"
 #include "motion/PoolManager.h"
-#include "platform/GameObject.h"
-#include "platform/Scene.h"
+#include "platform/scene/SceneObject.h"
+#include "platform/scene/Scene.h"
 
 namespace tiedown {
 namespace {
@@ -27,7 +27,9 @@ void AudioManager::OnCreate() {
   SingletonBehaviour::OnCreate();
   SubscribeToBus(*this);
   notFirstFrame = false;
-  ExecuteInOneFrame([this] { notFirstFrame = true; });
+  // Every deferred action names the manager by handle: one re-hosted on the game manager can
+  // outlive it, and must then end as a missing reference instead of touching freed memory.
+  ExecuteInOneFrame([self = RefTo(*this)] { self->notFirstFrame = true; });
   StartMusic();
   for (AudioFile& file : audioFiles) {
     if (file.oneSourcePerShot) continue;
@@ -38,9 +40,9 @@ void AudioManager::OnCreate() {
 }
 
 AudioSource& AudioManager::MakeOwnSource(const AudioFile& file) {
-  AudioSource& source = GetGameObject().AddComponent<AudioSource>();
+  AudioSource& source = GetSceneObject().AddComponent<AudioSource>();
   source.clip = file.audioClip;
-  source.outputAudioMixerGroup = file.audioMixerGroup ? file.audioMixerGroup : mixerGroupSound;
+  source.outputGroup = file.audioMixerGroup ? file.audioMixerGroup : mixerGroupSound;
   source.volume = file.volume;
   source.pitch = file.pitch;
   source.loop = file.isLooping;
@@ -60,7 +62,7 @@ void AudioManager::OnDestruction() {
   UnsubscribeFromBus(*this);
 }
 
-void AudioManager::SetVolume(const char* parameter, bool on) { mixer->SetFloat(parameter, on ? kFullVolume : kSilence); }
+void AudioManager::SetVolume(const char* parameter, bool on) { mixer->SetParameter(parameter, on ? kFullVolume : kSilence); }
 
 void AudioManager::Reaction(Message message, const MessageParameters& parameters) {
   switch (message) {
@@ -85,9 +87,9 @@ void AudioManager::Reaction(Message message, const MessageParameters& parameters
 
 void AudioManager::StartMusic() {
   if (musicClips.empty()) return;
-  AudioSource& source = GetGameObject().AddComponent<AudioSource>();
+  AudioSource& source = GetSceneObject().AddComponent<AudioSource>();
   source.clip = musicClips.front();
-  source.outputAudioMixerGroup = mixerGroupMusic;
+  source.outputGroup = mixerGroupMusic;
   source.volume = musicVolume;
   source.loop = false;
   source.playOnCreate = false;
@@ -97,19 +99,19 @@ void AudioManager::StartMusic() {
 }
 
 void AudioManager::MusicClipSwitch() {
-  ExecuteWithDelay(
-      [this] {
-        if (musicClips.empty()) return;
-        // The first occurrence: a list A, B, A goes A, B, A, B, ... since the second A is
-        // found at position 0.
-        const auto found = std::find(musicClips.begin(), musicClips.end(), musicSource->clip);
-        const auto position = found == musicClips.end() ? -1 : found - musicClips.begin();
-        const auto next = position + 1 < static_cast<std::ptrdiff_t>(musicClips.size()) ? position + 1 : 0;
-        musicSource->SetClip(musicClips[static_cast<std::size_t>(next)]);
-        musicSource->Play();
-        MusicClipSwitch();
-      },
-      LengthOf(musicSource->clip));
+  ExecuteWithDelay([self = RefTo(*this)] { self->PlayNextMusicClip(); }, LengthOf(musicSource->clip));
+}
+
+void AudioManager::PlayNextMusicClip() {
+  if (musicClips.empty()) return;
+  // The first occurrence: a list A, B, A goes A, B, A, B, ... since the second A is found at
+  // position 0.
+  const auto found = std::find(musicClips.begin(), musicClips.end(), musicSource->clip);
+  const auto position = found == musicClips.end() ? -1 : found - musicClips.begin();
+  const auto next = position + 1 < static_cast<std::ptrdiff_t>(musicClips.size()) ? position + 1 : 0;
+  musicSource->SetClip(musicClips[static_cast<std::size_t>(next)]);
+  musicSource->Play();
+  MusicClipSwitch();
 }
 
 AudioFile* AudioManager::GetAudioFile(Sound sound) {
@@ -126,7 +128,7 @@ void AudioManager::Play(AudioFile& file, const AudioClipRef& clip, float pitch) 
     file.source->Play();
     return;
   }
-  Ref<GameObject> shot = PoolManager::Instance()->Spawn(audioOneShotTemplate, LengthOf(clip));
+  Ref<SceneObject> shot = PoolManager::Instance()->Spawn(audioOneShotTemplate, LengthOf(clip));
   AudioSource& source = *shot->GetComponent<AudioSource>();
   source.SetOutput(mixerGroupSound);
   source.SetVolume(file.volume);
@@ -167,8 +169,9 @@ void AudioManager::PlayMultiple(Sound sound, int count, float delay, bool nonRep
     AudioClipRef clip = file->audioClips[positions[at]];
     if (nonRepeating) positions.erase(positions.begin() + static_cast<std::ptrdiff_t>(at));
     ExecuteWithDelay(
-        [this, entry, clip] {
-          if (entry < audioFiles.size()) Play(audioFiles[entry], clip, 0);
+        [self = RefTo(*this), entry, clip] {
+          AudioManager& manager = *self;
+          if (entry < manager.audioFiles.size()) manager.Play(manager.audioFiles[entry], clip, 0);
         },
         static_cast<float>(i) * delay);
   }

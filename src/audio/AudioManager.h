@@ -6,8 +6,8 @@
 #include "audio/Sound.h"
 #include "core/ISubscriber.h"
 #include "core/SingletonBehaviour.h"
-#include "platform/AudioMixer.h"
-#include "platform/Template.h"
+#include "platform/audio/AudioMixer.h"
+#include "platform/assets/Template.h"
 
 namespace tiedown {
 
@@ -63,6 +63,8 @@ class AudioManager final : public SingletonBehaviour<AudioManager>, public ISubs
   void StartMusic();
   /// Arms the switch to the next playlist clip when the current one ends.
   void MusicClipSwitch();
+  /// The switch itself: the clip after the current one (the first after the last), then re-arms.
+  void PlayNextMusicClip();
   void SetVolume(const char* parameter, bool on);
   AudioSource& MakeOwnSource(const AudioFile& file);
 };

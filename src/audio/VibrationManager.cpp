@@ -2,7 +2,8 @@
 
 #include "core/EventManager.h"
 #include "data/DataManager.h"
-#include "platform/Scene.h"
+#include "platform/scene/Scene.h"
+#include "platform/services/Services.h"
 
 namespace tiedown {
 
@@ -30,16 +31,18 @@ void VibrationManager::Vibrate(VibrationEvent vibrationEvent) {
   if (!unit || unit->busy) return;
   if (unit->continous) {
     unit->busy = true;
-    // Kept by index: an address into the array would not survive the array growing.
+    // Kept by index: an address into the array would not survive the array growing. The
+    // manager by handle: re-hosted on the game manager, the cool-down can outlive it.
     const auto index = static_cast<std::size_t>(unit - vibrationUnits.data());
     ExecuteWithDelay(
-        [this, index] {
-          if (index < vibrationUnits.size()) vibrationUnits[index].busy = false;
+        [self = RefTo(*this), index] {
+          std::vector<VibrationUnit>& units = self->vibrationUnits;
+          if (index < units.size()) units[index].busy = false;
         },
         unit->waitDelay);
   }
   Scene& scene = GetScene();
-  scene.GetServices().audio.Vibrate(scene.GetLog(), unit->mileseconds);
+  ServicesOf(scene).audio.Vibrate(scene.GetLog(), unit->mileseconds);
 }
 
 }  // namespace tiedown

@@ -19,9 +19,20 @@ void EventManager::RemoveSubscriber(const Ref<ISubscriber>& subscriber) {
 void EventManager::Event(Message message, const MessageParameters& parameters) {
   // The length is read afresh each step: late subscribers are reached, removals shift.
   for (std::size_t i = 0; i < subscribers_.size(); ++i) {
-    ISubscriber& subscriber = subscribers_[i].Get();
-    subscriber.Reaction(message, parameters);
+    ISubscriber* subscriber = subscribers_[i].TryGet();
+    if (!subscriber) [[unlikely]] {
+      DropDeadSubscriber(i--);
+      continue;
+    }
+    subscriber->Reaction(message, parameters);
   }
+}
+
+void EventManager::DropDeadSubscriber(std::size_t index) {
+  // Only a subscriber whose destruction step failed before it unregistered gets here; one
+  // such entry must not silence every later dispatch.
+  subscribers_.erase(subscribers_.begin() + static_cast<std::ptrdiff_t>(index));
+  GetScene().GetLog().Warning("EventManager: dropped a subscriber that was destroyed without unregistering");
 }
 
 }  // namespace tiedown

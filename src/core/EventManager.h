@@ -12,6 +12,8 @@ namespace tiedown {
 /// the message being dispatched; a removal shifts later entries up; a reaction may dispatch
 /// again, and that inner dispatch completes first. The bus does not catch: a failing reaction
 /// ends the dispatch and every dispatch it is nested in. A dispatch allocates nothing.
+/// A subscriber destroyed without unregistering is dropped when a dispatch meets it, with one
+/// warning, and the dispatch goes on to the next.
 class EventManager final : public SingletonBehaviour<EventManager>, public ISender {
  public:
   const std::vector<Ref<ISubscriber>>& Subscribers() const override { return subscribers_; }
@@ -23,6 +25,8 @@ class EventManager final : public SingletonBehaviour<EventManager>, public ISend
   void Event(Message message) { Event(message, MessageParameters::Empty()); }
 
  private:
+  [[gnu::cold, gnu::noinline]] void DropDeadSubscriber(std::size_t index);
+
   std::vector<Ref<ISubscriber>> subscribers_;
 };
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/GameObject.h"
+#include "platform/scene/SceneObject.h"
 
 namespace tiedown {
 
@@ -8,7 +8,7 @@ namespace tiedown {
 class IPickable {
  public:
   virtual ~IPickable() = default;
-  virtual Ref<GameObject> PickableObject() const = 0;
+  virtual Ref<SceneObject> PickableObject() const = 0;
   virtual Ref<Transform> PickableTransform() const = 0;
   virtual void PickUp() = 0;
 };

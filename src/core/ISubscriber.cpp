@@ -1,12 +1,12 @@
 #include "core/ISubscriber.h"
 
-#include "platform/Component.h"
+#include "platform/scene/Component.h"
 
 namespace tiedown {
 
-Ref<GameObject> ISubscriber::SubscriberObject() const {
+Ref<SceneObject> ISubscriber::SubscriberObject() const {
   const auto* component = dynamic_cast<const Component*>(this);
-  return component ? component->GameObjectRef() : Ref<GameObject>();
+  return component ? component->SceneObjectRef() : Ref<SceneObject>();
 }
 
 Ref<Transform> ISubscriber::SubscriberTransform() const {

@@ -2,8 +2,8 @@
 
 #include "core/Message.h"
 #include "core/MessageParameters.h"
-#include "platform/GameObject.h"
-#include "platform/Ref.h"
+#include "platform/scene/SceneObject.h"
+#include "platform/base/Ref.h"
 
 namespace tiedown {
 
@@ -12,7 +12,7 @@ namespace tiedown {
 class ISubscriber {
  public:
   virtual ~ISubscriber() = default;
-  Ref<GameObject> SubscriberObject() const;
+  Ref<SceneObject> SubscriberObject() const;
   Ref<Transform> SubscriberTransform() const;
   virtual void Reaction(Message message, const MessageParameters& parameters) = 0;
 };

@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "core/GameManager.h"
-#include "platform/Scene.h"
+#include "platform/scene/Scene.h"
 
 namespace tiedown {
 namespace {
@@ -39,7 +39,7 @@ void ManagedBehaviour::OnFirstFrame() {
 }
 
 Behaviour& ManagedBehaviour::ChooseHost() {
-  if (GetGameObject().ActiveInHierarchy()) return *this;
+  if (GetSceneObject().IsActiveInTree()) return *this;
   // Throws MissingReferenceError when there is no game manager yet.
   GameManager& manager = GameManager::Instance().Get();
   return manager;

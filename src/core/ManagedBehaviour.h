@@ -2,8 +2,8 @@
 
 #include <functional>
 
-#include "platform/Behaviour.h"
-#include "platform/RoutineHandle.h"
+#include "platform/scene/Behaviour.h"
+#include "platform/scene/RoutineHandle.h"
 
 namespace tiedown {
 

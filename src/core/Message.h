@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "platform/base/EnumTable.h"
+
 namespace tiedown {
 
 /// Everything the message bus announces. Controls store these numbers in scene files, so a
@@ -27,6 +29,33 @@ enum class Message : std::int32_t {
   OpenPrivacyPolicy = 140,
   PrivacyPolicyAgreed = 150,
   StartRide = 300,
+};
+
+/// Every member by name, for the registry; a member missing here reads as an unknown number.
+template <>
+struct EnumTable<Message> {
+  static constexpr EnumMember<Message> members[] = {
+      {Message::None, "None"},
+      {Message::Home, "Home"},
+      {Message::GameStart, "GameStart"},
+      {Message::GameRestart, "GameRestart"},
+      {Message::NextLevel, "NextLevel"},
+      {Message::PlayerFail, "PlayerFail"},
+      {Message::GameOver, "GameOver"},
+      {Message::Victory, "Victory"},
+      {Message::Revive, "Revive"},
+      {Message::Pause, "Pause"},
+      {Message::Unpause, "Unpause"},
+      {Message::DeletaData, "DeletaData"},
+      {Message::ToggleWindow, "ToggleWindow"},
+      {Message::ToggleUIElement, "ToggleUIElement"},
+      {Message::ToggleSounds, "ToggleSounds"},
+      {Message::ToggleMusic, "ToggleMusic"},
+      {Message::ToggleVibration, "ToggleVibration"},
+      {Message::OpenPrivacyPolicy, "OpenPrivacyPolicy"},
+      {Message::PrivacyPolicyAgreed, "PrivacyPolicyAgreed"},
+      {Message::StartRide, "StartRide"},
+  };
 };
 
 }  // namespace tiedown

@@ -6,17 +6,46 @@
 #include <variant>
 #include <vector>
 
-#include "ui/UIElementType.h"
-#include "ui/WindowType.h"
+#include <cstdint>
 
 namespace tiedown {
+
+/// A value of some enumeration, with the enumeration it belongs to. Any scoped enumeration
+/// travels this way, so the bus needs to know none of them (the window and element kinds
+/// belong to the interface, which stands on the bus, not under it).
+class EnumValue {
+ public:
+  template <class E>
+    requires std::is_enum_v<E>
+  EnumValue(E value) : type_(KeyOf<E>()), value_(static_cast<std::int64_t>(value)) {}
+
+  /// True when the value belongs to enumeration E.
+  template <class E>
+  bool Is() const {
+    return type_ == KeyOf<E>();
+  }
+  template <class E>
+  E As() const {
+    return static_cast<E>(value_);
+  }
+
+ private:
+  // One address per enumeration; never written.
+  template <class E>
+  static const void* KeyOf() {
+    static const char key = 0;
+    return &key;
+  }
+  const void* type_;
+  std::int64_t value_;
+};
 
 /// The typed values that travel with a message. Each entry keeps its own type, so a
 /// `WindowType` never reads as an integer, a bool or another enumeration. An entry may be
 /// empty; lookups skip it.
 class MessageParameters {
  public:
-  using Value = std::variant<std::monostate, bool, std::int32_t, float, WindowType, UIElementType>;
+  using Value = std::variant<std::monostate, bool, std::int32_t, float, EnumValue>;
 
   MessageParameters() = default;
   MessageParameters(std::initializer_list<Value> values) : values_(values) {}
@@ -38,11 +67,15 @@ class MessageParameters {
 /// (false, the enumeration's 0 member) when there are fewer. Never fails.
 template <class T>
 T Get(const MessageParameters& parameters, int index) {
-  static_assert(std::is_constructible_v<MessageParameters::Value, T> && !std::is_same_v<T, std::monostate>,
-                "Get<T>: T is not a type that messages carry; add it to MessageParameters::Value");
+  static_assert(std::is_enum_v<T> || std::is_same_v<T, bool> || std::is_same_v<T, std::int32_t> ||
+                    std::is_same_v<T, float>,
+                "Get<T>: messages carry bool, int32, float and enumerations; add the type to MessageParameters::Value");
   int match = -1;
   for (const auto& value : parameters.Values()) {
-    if (const T* v = std::get_if<T>(&value)) {
+    if constexpr (std::is_enum_v<T>) {
+      const EnumValue* v = std::get_if<EnumValue>(&value);
+      if (v && v->Is<T>() && ++match == index) return v->As<T>();
+    } else if (const T* v = std::get_if<T>(&value)) {
       if (++match == index) return *v;
     }
   }

@@ -1,7 +1,7 @@
 #include "data/DataComponents.h"
 
 #include "data/DataManager.h"
-#include "platform/ComponentRegistry.h"
+#include "platform/assets/ComponentRegistry.h"
 
 namespace tiedown {
 

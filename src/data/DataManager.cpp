@@ -2,8 +2,11 @@
 
 #include <algorithm>
 
+#include "platform/scene/Scene.h"
+#include "platform/services/Services.h"
+
 #include "core/EventManager.h"
-#include "platform/Scene.h"
+#include "platform/scene/Scene.h"
 
 namespace tiedown {
 namespace {
@@ -21,7 +24,7 @@ const std::string kFirstLaunch = "FirstLaunch";
 
 }  // namespace
 
-IKeyValueStore& DataManager::Store() const { return *GetScene().GetServices().store; }
+IKeyValueStore& DataManager::Store() const { return *ServicesOf(GetScene()).store; }
 
 int DataManager::Coins() const { return GetInt(kCoins); }
 

@@ -6,7 +6,7 @@
 #include "core/CallbackList.h"
 #include "core/ISubscriber.h"
 #include "core/SingletonBehaviour.h"
-#include "platform/IKeyValueStore.h"
+#include "platform/store/IKeyValueStore.h"
 
 namespace tiedown {
 

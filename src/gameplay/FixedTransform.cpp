@@ -1,6 +1,6 @@
 #include "gameplay/FixedTransform.h"
 
-#include "platform/Transform.h"
+#include "platform/scene/Transform.h"
 
 namespace tiedown {
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/ManagedBehaviour.h"
-#include "platform/Vec3.h"
+#include "platform/math/Vec3.h"
 
 namespace tiedown {
 

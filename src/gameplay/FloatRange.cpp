@@ -1,6 +1,6 @@
 #include "gameplay/FloatRange.h"
 
-#include "platform/Random.h"
+#include "platform/math/Random.h"
 
 namespace tiedown {
 

@@ -2,7 +2,7 @@
 
 #include "gameplay/FixedTransform.h"
 #include "gameplay/FloatRange.h"
-#include "platform/ComponentRegistry.h"
+#include "platform/assets/ComponentRegistry.h"
 
 namespace tiedown {
 

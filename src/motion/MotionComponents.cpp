@@ -6,22 +6,16 @@
 #include "motion/PoolObject.h"
 #include "motion/TweenManager.h"
 #include "motion/TweenMode.h"
-#include "platform/ComponentRegistry.h"
-#include "platform/ParticleEmitter.h"
+#include "platform/assets/ComponentRegistry.h"
+#include "platform/render/ParticleEmitter.h"
 
 namespace tiedown {
 
 void RegisterMotionComponents(ComponentRegistry& registry) {
-  registry.Enum<TweenType>("TweenType", {{"PositionGlobal", 0},
-                                         {"PositionLocal", 10},
-                                         {"PositionAnchored", 20},
-                                         {"RotationEuler", 30},
-                                         {"RotationEulerLocal", 35},
-                                         {"RotationQuaternion", 40},
-                                         {"Scale", 50}});
-  registry.Enum<TweenMode>("TweenMode", {{"OneWay", 0}, {"PingPong", 10}});
-  registry.Enum<Direction>("Direction", {{"Up", 0}, {"Right", 10}, {"Down", 20}, {"Left", 30}});
-  registry.Enum<ParticlesType>("ParticlesType", {{"None", 0}});
+  registry.Enum<TweenType>("TweenType");
+  registry.Enum<TweenMode>("TweenMode");
+  registry.Enum<Direction>("Direction");
+  registry.Enum<ParticlesType>("ParticlesType");
 
   registry.Component<TweenManager>("TweenManager");
 

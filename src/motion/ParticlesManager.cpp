@@ -4,7 +4,7 @@
 
 namespace tiedown {
 
-Ref<GameObject> ParticlesManager::Play(ParticlesType particlesType, Vec3 position, float selfDestructDelay) {
+Ref<SceneObject> ParticlesManager::Play(ParticlesType particlesType, Vec3 position, float selfDestructDelay) {
   const ParticlesUnit* unit = GetParticlesUnit(particlesType);
   if (!unit || !unit->particlesTemplate) return {};
   return PoolManager::Instance()->Spawn(unit->particlesTemplate, position, selfDestructDelay);

@@ -4,7 +4,7 @@
 
 #include "core/SingletonBehaviour.h"
 #include "motion/ParticlesUnit.h"
-#include "platform/Vec3.h"
+#include "platform/math/Vec3.h"
 
 namespace tiedown {
 
@@ -13,7 +13,7 @@ namespace tiedown {
 class ParticlesManager final : public SingletonBehaviour<ParticlesManager> {
  public:
   /// Authored; not read.
-  Ref<GameObject> powerUpText;
+  Ref<SceneObject> powerUpText;
   /// The effect table, searched in order; the first entry of a kind wins.
   std::vector<ParticlesUnit> particlesUnits;
 
@@ -21,7 +21,7 @@ class ParticlesManager final : public SingletonBehaviour<ParticlesManager> {
   /// after `selfDestructDelay` scaled seconds when that is above 0 and left out otherwise.
   /// Empty, with nothing spawned or logged, when no entry has the kind or its template is
   /// absent.
-  Ref<GameObject> Play(ParticlesType particlesType, Vec3 position, float selfDestructDelay);
+  Ref<SceneObject> Play(ParticlesType particlesType, Vec3 position, float selfDestructDelay);
 
   /// The first entry of the kind, or nullptr.
   const ParticlesUnit* GetParticlesUnit(ParticlesType particlesType) const;

@@ -2,11 +2,21 @@
 
 #include <cstdint>
 
+#include "platform/base/EnumTable.h"
+
 namespace tiedown {
 
 /// Kinds of particle effect, keys of the effect table. Values are stored in scene files.
 enum class ParticlesType : std::int32_t {
   None = 0,
+};
+
+/// Every member by name, for the registry; a member missing here reads as an unknown number.
+template <>
+struct EnumTable<ParticlesType> {
+  static constexpr EnumMember<ParticlesType> members[] = {
+      {ParticlesType::None, "None"},
+  };
 };
 
 }  // namespace tiedown

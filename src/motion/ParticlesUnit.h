@@ -1,7 +1,7 @@
 #pragma once
 
 #include "motion/ParticlesType.h"
-#include "platform/Template.h"
+#include "platform/assets/Template.h"
 
 namespace tiedown {
 

@@ -1,7 +1,7 @@
 #include "motion/PoolManager.h"
 
 #include "motion/PoolObject.h"
-#include "platform/MissingReferenceError.h"
+#include "platform/base/MissingReferenceError.h"
 
 namespace tiedown {
 
@@ -23,7 +23,7 @@ PoolUnit* PoolManager::GetPoolUnitByTemplate(const TemplateRef& go) {
   return nullptr;
 }
 
-Ref<GameObject> PoolManager::Spawn(const TemplateRef& go) {
+Ref<SceneObject> PoolManager::Spawn(const TemplateRef& go) {
   if (!go) throw MissingReferenceError("PoolManager.Spawn was given no template");
   PoolUnit* unit = GetPoolUnitByTemplate(go);
   if (!unit) {
@@ -35,25 +35,25 @@ Ref<GameObject> PoolManager::Spawn(const TemplateRef& go) {
   return unit->Spawn();
 }
 
-Ref<GameObject> PoolManager::Spawn(const TemplateRef& go, Vec3 position) {
-  Ref<GameObject> instance = Spawn(go);
+Ref<SceneObject> PoolManager::Spawn(const TemplateRef& go, Vec3 position) {
+  Ref<SceneObject> instance = Spawn(go);
   if (instance) instance->GetTransform().SetPosition(position);
   return instance;
 }
 
-Ref<GameObject> PoolManager::Spawn(const TemplateRef& go, float delay) {
-  Ref<GameObject> instance = Spawn(go);
+Ref<SceneObject> PoolManager::Spawn(const TemplateRef& go, float delay) {
+  Ref<SceneObject> instance = Spawn(go);
   if (instance && delay > 0) Despawn(*instance, delay);
   return instance;
 }
 
-Ref<GameObject> PoolManager::Spawn(const TemplateRef& go, Vec3 position, float delay) {
-  Ref<GameObject> instance = Spawn(go, position);
+Ref<SceneObject> PoolManager::Spawn(const TemplateRef& go, Vec3 position, float delay) {
+  Ref<SceneObject> instance = Spawn(go, position);
   if (instance && delay > 0) Despawn(*instance, delay);
   return instance;
 }
 
-void PoolManager::Despawn(GameObject& go) {
+void PoolManager::Despawn(SceneObject& go) {
   if (PoolObject* marker = PoolObject::On(go)) {
     marker->GetPoolUnit().Despawn(go, marker);
     return;
@@ -62,7 +62,7 @@ void PoolManager::Despawn(GameObject& go) {
   GetScene().Destroy(go);
 }
 
-void PoolManager::Despawn(GameObject& go, float delay) {
+void PoolManager::Despawn(SceneObject& go, float delay) {
   Ref<PoolObject> marker = go.GetComponent<PoolObject>();  // a handle: the object may go
   const std::uint32_t use = marker ? marker->uses_ : 0;
   ExecuteWithDelay(
@@ -75,7 +75,7 @@ void PoolManager::Despawn(GameObject& go, float delay) {
 
 void PoolManager::ForcePoolAll() {
   for (const Ref<PoolObject>& marker : GetScene().FindComponents<PoolObject>())
-    if (marker) Despawn(marker->GetGameObject());
+    if (marker) Despawn(marker->GetSceneObject());
 }
 
 }  // namespace tiedown

@@ -4,8 +4,8 @@
 
 #include "core/SingletonBehaviour.h"
 #include "motion/PoolUnit.h"
-#include "platform/Template.h"
-#include "platform/Vec3.h"
+#include "platform/assets/Template.h"
+#include "platform/math/Vec3.h"
 
 namespace tiedown {
 
@@ -24,20 +24,20 @@ class PoolManager final : public SingletonBehaviour<PoolManager> {
   void OnCreate() override;
 
   /// An instance of `go` (see `PoolUnit::Spawn`). A missing template is a missing reference.
-  Ref<GameObject> Spawn(const TemplateRef& go);
+  Ref<SceneObject> Spawn(const TemplateRef& go);
   /// The same, placed at `position`.
-  Ref<GameObject> Spawn(const TemplateRef& go, Vec3 position);
+  Ref<SceneObject> Spawn(const TemplateRef& go, Vec3 position);
   /// The same, taken back after `delay` seconds when `delay` is above 0, else out for good.
-  Ref<GameObject> Spawn(const TemplateRef& go, float delay);
-  Ref<GameObject> Spawn(const TemplateRef& go, Vec3 position, float delay);
+  Ref<SceneObject> Spawn(const TemplateRef& go, float delay);
+  Ref<SceneObject> Spawn(const TemplateRef& go, Vec3 position, float delay);
 
   /// Takes an instance back at once. An object from no pool is destroyed, with the warning
   /// "Can't despawn object if it's not from any pool".
-  void Despawn(GameObject& go);
+  void Despawn(SceneObject& go);
   /// Takes it back after `delay` scaled seconds (in a later frame, even for 0). Nothing can
   /// cancel the request; if the object has meanwhile been returned and handed out again, the
   /// request lapses rather than take the new use away.
-  void Despawn(GameObject& go, float delay);
+  void Despawn(SceneObject& go, float delay);
   /// Takes back every handed-out instance on an active object, in hierarchy order.
   void ForcePoolAll();
 

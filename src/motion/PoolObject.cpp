@@ -4,7 +4,7 @@
 
 namespace tiedown {
 
-PoolObject* PoolObject::On(const GameObject& go) {
+PoolObject* PoolObject::On(const SceneObject& go) {
   const auto& components = go.Components();
   for (auto it = components.rbegin(); it != components.rend(); ++it)
     if (auto* marker = dynamic_cast<PoolObject*>(it->get())) return marker;

@@ -3,8 +3,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "platform/Component.h"
-#include "platform/Ref.h"
+#include "platform/scene/Component.h"
+#include "platform/base/Ref.h"
 
 namespace tiedown {
 
@@ -17,7 +17,7 @@ class PoolObject final : public Component {
  public:
   /// The marker on `go`, or nullptr. Looks from the last component, where the unit put it:
   /// spawns and returns ask for it several times each, and a cast per component adds up.
-  static PoolObject* On(const GameObject& go);
+  static PoolObject* On(const SceneObject& go);
 
   /// The unit that made this object. Throws MissingReferenceError once its manager is gone.
   PoolUnit& GetPoolUnit() const;

@@ -5,8 +5,8 @@
 
 #include "motion/PoolManager.h"
 #include "motion/PoolObject.h"
-#include "platform/MissingReferenceError.h"
-#include "platform/Scene.h"
+#include "platform/base/MissingReferenceError.h"
+#include "platform/scene/Scene.h"
 
 namespace tiedown {
 
@@ -17,7 +17,7 @@ void PoolUnit::Init(PoolManager& poolManager) {
   if (!templateObject) throw MissingReferenceError("pool unit " + std::to_string(this - units.data()) + " has no template");
   manager = RefTo(poolManager);
   index_ = static_cast<std::size_t>(this - units.data());
-  GameObject& holder =
+  SceneObject& holder =
       poolManager.GetScene().CreateObject(templateObject->Name() + "_Container", &poolManager.GetTransform());
   holder.GetTransform().SetLocalPosition(Vec3::Zero());
   container = RefTo(holder.GetTransform());
@@ -27,7 +27,7 @@ void PoolUnit::Init(PoolManager& poolManager) {
   const std::int32_t count = amountToBuffer;
   const std::size_t index = index_;
   for (std::int32_t i = 0; i < count; ++i) {
-    Ref<GameObject> made = MakeInstance(poolManager, index);
+    Ref<SceneObject> made = MakeInstance(poolManager, index);
     if (!made) continue;
     // The copy's creation steps may have spawned from the pool and moved this unit.
     PoolUnit& self = poolManager.poolUnits[index];
@@ -36,9 +36,9 @@ void PoolUnit::Init(PoolManager& poolManager) {
   }
 }
 
-Ref<GameObject> PoolUnit::MakeInstance(PoolManager& owner, std::size_t index) {
+Ref<SceneObject> PoolUnit::MakeInstance(PoolManager& owner, std::size_t index) {
   TemplateRef source = owner.poolUnits[index].templateObject;
-  Ref<GameObject> made = Instantiate(owner.GetScene(), *source);
+  Ref<SceneObject> made = Instantiate(owner.GetScene(), *source);
   if (!made) return made;
   PoolObject& marker = made->AddComponent<PoolObject>();
   marker.manager_ = RefTo(owner);
@@ -47,13 +47,13 @@ Ref<GameObject> PoolUnit::MakeInstance(PoolManager& owner, std::size_t index) {
   return made;
 }
 
-Ref<GameObject> PoolUnit::Spawn() {
+Ref<SceneObject> PoolUnit::Spawn() {
   if (pool.empty()) {
-    Ref<GameObject> made = MakeInstance(*manager, index_);
+    Ref<SceneObject> made = MakeInstance(*manager, index_);
     if (made) ++PoolObject::On(*made)->uses_;
     return made;
   }
-  Ref<GameObject> go = std::move(pool.front());
+  Ref<SceneObject> go = std::move(pool.front());
   pool.pop_front();
   --currentAmount;
   if (PoolObject* marker = PoolObject::On(*go)) {
@@ -66,16 +66,16 @@ Ref<GameObject> PoolUnit::Spawn() {
   return go;
 }
 
-void PoolUnit::Despawn(GameObject& go) { Despawn(go, PoolObject::On(go)); }
+void PoolUnit::Despawn(SceneObject& go) { Despawn(go, PoolObject::On(go)); }
 
-void PoolUnit::Despawn(GameObject& go, PoolObject* marker) {
+void PoolUnit::Despawn(SceneObject& go, PoolObject* marker) {
   if (marker && marker->idle_) return;
   ++currentAmount;
   maxAmount = std::max(maxAmount, currentAmount);
   Park(go, marker);
 }
 
-void PoolUnit::Park(GameObject& go, PoolObject* marker) {
+void PoolUnit::Park(SceneObject& go, PoolObject* marker) {
   const Vec3 parkedAt = manager->despawnedPosition;
   Transform& holder = *container;
   pool.push_back(RefTo(go));

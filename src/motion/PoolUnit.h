@@ -5,9 +5,9 @@
 #include <deque>
 #include <vector>
 
-#include "platform/GameObject.h"
-#include "platform/Ref.h"
-#include "platform/Template.h"
+#include "platform/scene/SceneObject.h"
+#include "platform/base/Ref.h"
+#include "platform/assets/Template.h"
 
 namespace tiedown {
 
@@ -33,9 +33,9 @@ struct PoolUnit {
 
   Ref<Transform> container;
   /// Every instance this unit made, in creation order; never shrinks.
-  std::vector<Ref<GameObject>> allObjects;
+  std::vector<Ref<SceneObject>> allObjects;
   /// The idle instances, oldest return first.
-  std::deque<Ref<GameObject>> pool;
+  std::deque<Ref<SceneObject>> pool;
   Ref<PoolManager> manager;
 
   /// Makes the container "<template name>_Container" under the manager's object and the
@@ -48,19 +48,19 @@ struct PoolUnit {
   ///
   /// Creation and activation steps of the instance run inside this call and may spawn from
   /// the pool, which can move this unit: callers must not use it after the call.
-  Ref<GameObject> Spawn();
+  Ref<SceneObject> Spawn();
   /// Parks `go` idle. An instance that is idle already stays as it is: queued twice, it
   /// would be handed out twice.
-  void Despawn(GameObject& go);
+  void Despawn(SceneObject& go);
 
  private:
   friend class PoolManager;
   // Instantiates the template for unit `index` of `owner` and marks the copy as its own.
-  static Ref<GameObject> MakeInstance(PoolManager& owner, std::size_t index);
+  static Ref<SceneObject> MakeInstance(PoolManager& owner, std::size_t index);
   // Parks `go` unless its marker says it is idle already.
-  void Despawn(GameObject& go, PoolObject* marker);
+  void Despawn(SceneObject& go, PoolObject* marker);
   // Queues `go` idle, then moves it out of view; touches nothing of the unit afterwards.
-  void Park(GameObject& go, PoolObject* marker);
+  void Park(SceneObject& go, PoolObject* marker);
 
   std::size_t index_ = 0;
 };

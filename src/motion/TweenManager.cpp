@@ -1,82 +1,37 @@
 #include "motion/TweenManager.h"
 
-#include <algorithm>
 #include <limits>
 #include <memory>
 #include <utility>
 
-#include "platform/AnimationCurve.h"
-#include "platform/RectTransform.h"
-#include "platform/Scene.h"
-#include "platform/StepGuard.h"
-#include "platform/Wait.h"
+#include "platform/math/Curve.h"
+#include "platform/scene/UIRect.h"
+#include "platform/scene/Scene.h"
+#include "platform/scene/StepGuard.h"
+#include "platform/scene/Wait.h"
 
 namespace tiedown {
 namespace {
 
 constexpr const char* kLabel = "Tween";
 
-// Frame time and the delay countdown that every tween shares.
+// A closure tween's timing: the shared timeline, fed the frame time the tween counts.
 class TweenClock {
  public:
-  TweenClock(const Time& time, bool unscaled, float delay)
-      : time_(&time), unscaled_(unscaled), remainingDelay_(delay > 0 ? delay : 0) {}
+  TweenClock(const Time& time, bool unscaled, float timeSpan, bool curved, float delay)
+      : time_(&time), unscaled_(unscaled), timeline_(timeSpan, curved, delay) {}
 
-  // Read afresh at every step: a pause or a time-scale change applies from the next frame.
-  float FrameTime() const { return unscaled_ ? time_->UnscaledDeltaTime() : time_->DeltaTime(); }
-
-  // True while the delay still holds; counts this step's frame time off it. The tolerance
-  // keeps a delay that is a whole number of frames from waiting one frame too many.
-  bool Delaying() {
-    if (remainingDelay_ <= kTimeEpsilon) return false;
-    remainingDelay_ -= FrameTime();
-    return true;
-  }
+  TweenTimeline::Step Advance() { return timeline_.Advance(TweenTimeline::FrameTime(*time_, unscaled_)); }
 
  private:
   const Time* time_;
   bool unscaled_;
-  double remainingDelay_;
-};
-
-// Progress of the tween proper. The linear path runs its first pass always and then until
-// progress reaches 1; with a time of 0 its rate is infinite (NaN at a frame time of 0) and
-// either ends it after that first pass, because the test is written as "still below 1".
-// The curve path counts elapsed seconds and runs while they are below the time, so a time
-// of 0 ends it before any write.
-class TweenProgress {
- public:
-  TweenProgress(float time, bool curve)
-      : time_(time > 0 ? time : 0),
-        // A rate, not a division per frame: this runs for every tween in every frame.
-        rate_(time > 0 ? 1.0 / time : std::numeric_limits<double>::infinity()),
-        curve_(curve) {}
-
-  bool Running() const {
-    if (curve_) return elapsed_ + kTimeEpsilon < time_;
-    return !started_ || elapsed_ + kTimeEpsilon < 1.0;
-  }
-  // Elapsed fraction for the curve path (below 1 while running), clamped progress otherwise.
-  float Factor() const {
-    if (curve_) return static_cast<float>(elapsed_ * rate_);
-    return static_cast<float>(std::clamp(elapsed_, 0.0, 1.0));
-  }
-  void Advance(float frameTime) {
-    started_ = true;
-    elapsed_ += curve_ ? frameTime : frameTime * rate_;
-  }
-
- private:
-  double elapsed_ = 0;
-  double time_;
-  double rate_;
-  bool curve_;
-  bool started_ = false;
+  TweenTimeline timeline_;
 };
 
 struct AnchoredProperty {
   using Value = Vec2;
-  Ref<RectTransform> t;
+  Ref<UIRect> t;
   bool Alive() const { return static_cast<bool>(t); }
   void Write(Vec2 v) const { t->SetAnchoredPosition(v); }
 };
@@ -89,25 +44,27 @@ class FromStartTween {
  public:
   using Value = typename Property::Value;
 
-  FromStartTween(Property property, Value start, Value target, float time, const AnimationCurve* curve,
-                 TweenClock clock, Action onEnd)
+  FromStartTween(Property property, Value start, Value target, const Curve* curve, TweenClock clock, Action onEnd)
       : property_(std::move(property)),
         clock_(clock),
-        progress_(time, curve != nullptr),
         start_(start),
         target_(target),
         direction_(target - start),
-        curve_(curve ? std::make_shared<const AnimationCurve>(*curve) : nullptr),
+        curve_(curve ? std::make_shared<const Curve>(*curve) : nullptr),
         onEnd_(std::move(onEnd)) {}
 
   Wait operator()() {
     if (!property_.Alive()) return Wait::Done();
-    if (clock_.Delaying()) return Wait::NextFrame();
-    if (progress_.Running()) {
-      property_.Write(curve_ ? start_ + direction_ * curve_->Evaluate(progress_.Factor())
-                             : Value::Lerp(start_, target_, progress_.Factor()));
-      progress_.Advance(clock_.FrameTime());
-      return Wait::NextFrame();
+    const TweenTimeline::Step step = clock_.Advance();
+    switch (step.phase) {
+      case TweenTimeline::Phase::Waiting: return Wait::NextFrame();
+      case TweenTimeline::Phase::Linear:
+        property_.Write(Value::Lerp(start_, target_, step.factor));
+        return Wait::NextFrame();
+      case TweenTimeline::Phase::Curve:
+        property_.Write(start_ + direction_ * curve_->Evaluate(step.factor));
+        return Wait::NextFrame();
+      case TweenTimeline::Phase::End: break;
     }
     property_.Write(target_);
     if (onEnd_) onEnd_();
@@ -118,25 +75,28 @@ class FromStartTween {
   // Hot fields first: every frame reads these.
   Property property_;
   TweenClock clock_;
-  TweenProgress progress_;
   Value start_, target_, direction_;
   // Shared, not copied: a routine step must be copyable, and the curve never changes.
-  std::shared_ptr<const AnimationCurve> curve_;
+  std::shared_ptr<const Curve> curve_;
   Action onEnd_;
 };
 
+// Linear only: the timeline never answers `Curve` here.
 class QuaternionTween {
  public:
-  QuaternionTween(Transform& t, Quat start, Quat target, float time, TweenClock clock, Action onEnd)
-      : t_(RefTo(t)), start_(start), target_(target), progress_(time, false), clock_(clock), onEnd_(std::move(onEnd)) {}
+  QuaternionTween(Transform& t, Quat start, Quat target, TweenClock clock, Action onEnd)
+      : t_(RefTo(t)), start_(start), target_(target), clock_(clock), onEnd_(std::move(onEnd)) {}
 
   Wait operator()() {
     if (!t_) return Wait::Done();
-    if (clock_.Delaying()) return Wait::NextFrame();
-    if (progress_.Running()) {
-      t_->SetRotation(Quat::Nlerp(start_, target_, progress_.Factor()));
-      progress_.Advance(clock_.FrameTime());
-      return Wait::NextFrame();
+    const TweenTimeline::Step step = clock_.Advance();
+    switch (step.phase) {
+      case TweenTimeline::Phase::Waiting: return Wait::NextFrame();
+      case TweenTimeline::Phase::Linear:
+      case TweenTimeline::Phase::Curve:
+        t_->SetRotation(Quat::Nlerp(start_, target_, step.factor));
+        return Wait::NextFrame();
+      case TweenTimeline::Phase::End: break;
     }
     t_->SetRotation(target_);
     if (onEnd_) onEnd_();
@@ -146,32 +106,36 @@ class QuaternionTween {
  private:
   Ref<Transform> t_;
   Quat start_, target_;
-  TweenProgress progress_;
   TweenClock clock_;
   Action onEnd_;
 };
 
+// Linear only, like the quaternion tween.
 class FollowTween {
  public:
-  FollowTween(Transform& t, TweenType type, Transform& target, float time, TweenClock clock, Action onEnd)
-      : t_(RefTo(t)), target_(RefTo(target)), type_(type), progress_(time, false), clock_(clock), onEnd_(std::move(onEnd)) {}
+  FollowTween(Transform& t, TweenType type, Transform& target, TweenClock clock, Action onEnd)
+      : t_(RefTo(t)), target_(RefTo(target)), type_(type), clock_(clock), onEnd_(std::move(onEnd)) {}
 
   Wait operator()() {
     if (!t_ || !target_) return Wait::Done();
-    if (clock_.Delaying()) return Wait::NextFrame();
+    const TweenTimeline::Step step = clock_.Advance();
+    if (step.phase == TweenTimeline::Phase::Waiting) return Wait::NextFrame();
     Transform& t = *t_;
-    if (!begun_) {
+    if (step.phase != TweenTimeline::Phase::End) {
       // Read when the delay ends, not at the call: whatever moved it meanwhile counts.
-      start_ = TweenManager::TransformRead(t, type_);
+      if (!begun_) start_ = TweenManager::TransformRead(t, type_);
       begun_ = true;
-    }
-    if (progress_.Running()) {
-      Vec3 current = Vec3::Lerp(start_, TweenManager::TransformRead(*target_, type_), progress_.Factor());
+      Vec3 current = Vec3::Lerp(start_, TweenManager::TransformRead(*target_, type_), step.factor);
       TweenManager::TransformAssign(t, type_, current);
-      progress_.Advance(clock_.FrameTime());
       return Wait::NextFrame();
     }
-    TweenManager::TransformAssign(t, type_, *target_);
+    // The follow form also follows the local Euler angles, which the copying assignment leaves
+    // alone; it ends on the target's local rotation, copied as a rotation like the global one.
+    if (type_ == TweenType::RotationEulerLocal) {
+      t.SetLocalRotation(target_->LocalRotation());
+    } else {
+      TweenManager::TransformAssign(t, type_, *target_);
+    }
     if (onEnd_) onEnd_();
     return Wait::Done();
   }
@@ -181,7 +145,6 @@ class FollowTween {
   TweenType type_;
   Vec3 start_{};
   bool begun_ = false;
-  TweenProgress progress_;
   TweenClock clock_;
   Action onEnd_;
 };
@@ -189,14 +152,15 @@ class FollowTween {
 }  // namespace
 
 RoutineHandle TweenManager::Launch(VectorTween tween) {
+  DropIfDeactivated();
   Scene& scene = GetScene();
   const Time& time = scene.GetTime();
   // The starting call may come from a physics step: its frame time is the one to count.
-  const VectorTween::Outcome outcome = VectorTween::Step(
-      tween.hot, tween.rest, tween.hot.unscaled ? time.UnscaledDeltaTime() : time.DeltaTime());
+  const VectorTween::Outcome outcome =
+      VectorTween::Step(tween.hot, tween.rest, TweenTimeline::FrameTime(time, tween.hot.unscaled));
   if (outcome == VectorTween::Outcome::Finished) RunEndCallback(tween.rest.onEnd);
   // A routine started on an inactive host is dropped before its next step; so is this.
-  if (outcome != VectorTween::Outcome::Running || !GetGameObject().ActiveInHierarchy()) return pass_;
+  if (outcome != VectorTween::Outcome::Running || !GetSceneObject().IsActiveInTree()) return pass_;
   tween.rest.startFrame = time.FrameCount();
   tween.rest.sequence = nextSequence_++;
   (inPass_ ? vectorsStartedInPass_ : vectors_).Push(std::move(tween));
@@ -204,10 +168,11 @@ RoutineHandle TweenManager::Launch(VectorTween tween) {
 }
 
 RoutineHandle TweenManager::Launch(RoutineStep step) {
+  DropIfDeactivated();
   Scene& scene = GetScene();
   Wait next = Wait::Done();
   GuardedStep(scene.GetLog(), *this, kLabel, [&] { next = step(); });
-  if (next.kind == Wait::Kind::Done || !GetGameObject().ActiveInHierarchy()) return pass_;
+  if (next.kind == Wait::Kind::Done || !GetSceneObject().IsActiveInTree()) return pass_;
   (inPass_ ? closuresStartedInPass_ : closures_)
       .push_back({std::move(step), scene.GetTime().FrameCount(), nextSequence_++});
   return EnsurePass();
@@ -250,7 +215,7 @@ Wait TweenManager::StepAll() {
 
   // The closure lane is short, and usually empty; its entries are stepped where they fall in
   // start order among the records. Only a callback or a closure can deactivate the manager's
-  // object (setting `dropAll_`), so the flag is tested after those alone.
+  // object, so that is tested after those alone; `dropAll_` carries the answer.
   std::size_t closureAt = 0, closuresKept = 0;
   auto stepClosure = [&] {
     Closure& tween = closures_[closureAt];
@@ -260,7 +225,7 @@ Wait TweenManager::StepAll() {
       GuardedStep(log, *this, kLabel, [&] { next = tween.step(); });
       goesOn = next.kind != Wait::Kind::Done;
     }
-    if (goesOn && !dropAll_) {
+    if (goesOn && !DropIfDeactivated()) {
       if (closuresKept != closureAt) closures_[closuresKept] = std::move(tween);
       ++closuresKept;
     }
@@ -304,7 +269,7 @@ Wait TweenManager::StepAll() {
     if (outcome != VectorTween::Outcome::Running) [[unlikely]] {
       if (outcome == VectorTween::Outcome::Finished) {
         RunEndCallback(rests[i].onEnd);
-        if (dropAll_) break;
+        if (DropIfDeactivated()) break;
       }
       continue;
     }
@@ -338,10 +303,16 @@ Wait TweenManager::StepAll() {
   return dropped || RunningCount() == 0 ? Wait::Done() : Wait::NextFrame();
 }
 
-void TweenManager::HandleDisable() {
-  // Disabling the component alone leaves routines running; leaving the active hierarchy
-  // drops them, the pass with them.
-  if (GetGameObject().ActiveInHierarchy()) return;
+// Disabling the component alone leaves routines running; leaving the active hierarchy drops
+// them, the pass with them. A disabled component gets no disable step when its object goes,
+// so the object's deactivation count is what tells, compared wherever tweens are started or
+// may have been cut.
+void TweenManager::HandleDisable() { DropIfDeactivated(); }
+
+bool TweenManager::DropIfDeactivated() {
+  const std::uint32_t epoch = GetSceneObject().DeactivationEpoch();
+  if (epoch == epoch_) return dropAll_;
+  epoch_ = epoch;
   pass_ = {};
   vectorsStartedInPass_.Clear();
   closuresStartedInPass_.clear();
@@ -352,10 +323,11 @@ void TweenManager::HandleDisable() {
     vectors_.Clear();
     closures_.clear();
   }
+  return dropAll_;
 }
 
 RoutineHandle TweenManager::Tween(Transform& t, TweenType tweenType, Vec3 start, Vec3 target, float time,
-                                  const AnimationCurve* curve, bool unscaledDeltaTime, float delay,
+                                  const Curve* curve, bool unscaledDeltaTime, float delay,
                                   Action onEndCallback) {
   TransformAssign(t, tweenType, start);
   return Launch(
@@ -364,57 +336,56 @@ RoutineHandle TweenManager::Tween(Transform& t, TweenType tweenType, Vec3 start,
 
 RoutineHandle TweenManager::Tween(Transform& t, TweenType tweenType, Transform& target, float time,
                                   bool unscaledDeltaTime, float delay, Action onEndCallback) {
-  TweenClock clock(GetScene().GetTime(), unscaledDeltaTime, delay);
-  return Launch(FollowTween(t, tweenType, target, time, clock, std::move(onEndCallback)));
+  TweenClock clock(GetScene().GetTime(), unscaledDeltaTime, time, false, delay);
+  return Launch(FollowTween(t, tweenType, target, clock, std::move(onEndCallback)));
 }
 
 RoutineHandle TweenManager::TweenPositionGlobal(Transform& t, Vec3 start, Vec3 target, float time,
-                                                const AnimationCurve* curve, bool unscaledDeltaTime, float delay,
+                                                const Curve* curve, bool unscaledDeltaTime, float delay,
                                                 Action onEndCallback) {
   return Tween(t, TweenType::PositionGlobal, start, target, time, curve, unscaledDeltaTime, delay,
                std::move(onEndCallback));
 }
 
 RoutineHandle TweenManager::TweenPositionLocal(Transform& t, Vec3 start, Vec3 target, float time,
-                                               const AnimationCurve* curve, bool unscaledDeltaTime, float delay,
+                                               const Curve* curve, bool unscaledDeltaTime, float delay,
                                                Action onEndCallback) {
   return Tween(t, TweenType::PositionLocal, start, target, time, curve, unscaledDeltaTime, delay,
                std::move(onEndCallback));
 }
 
 RoutineHandle TweenManager::TweenRotationEuler(Transform& t, Vec3 start, Vec3 target, float time,
-                                               const AnimationCurve* curve, bool unscaledDeltaTime, float delay,
+                                               const Curve* curve, bool unscaledDeltaTime, float delay,
                                                Action onEndCallback) {
   return Tween(t, TweenType::RotationEuler, start, target, time, curve, unscaledDeltaTime, delay,
                std::move(onEndCallback));
 }
 
 RoutineHandle TweenManager::TweenRotationEulerLocal(Transform& t, Vec3 start, Vec3 target, float time,
-                                                    const AnimationCurve* curve, bool unscaledDeltaTime, float delay,
+                                                    const Curve* curve, bool unscaledDeltaTime, float delay,
                                                     Action onEndCallback) {
   return Tween(t, TweenType::RotationEulerLocal, start, target, time, curve, unscaledDeltaTime, delay,
                std::move(onEndCallback));
 }
 
-RoutineHandle TweenManager::TweenScale(Transform& t, Vec3 start, Vec3 target, float time, const AnimationCurve* curve,
+RoutineHandle TweenManager::TweenScale(Transform& t, Vec3 start, Vec3 target, float time, const Curve* curve,
                                        bool unscaledDeltaTime, float delay, Action onEndCallback) {
   return Tween(t, TweenType::Scale, start, target, time, curve, unscaledDeltaTime, delay, std::move(onEndCallback));
 }
 
-RoutineHandle TweenManager::TweenAnchoredPosition(RectTransform& t, Vec2 start, Vec2 target, float time,
-                                                  const AnimationCurve* curve, bool unscaledDeltaTime, float delay,
+RoutineHandle TweenManager::TweenAnchoredPosition(UIRect& t, Vec2 start, Vec2 target, float time,
+                                                  const Curve* curve, bool unscaledDeltaTime, float delay,
                                                   Action onEndCallback) {
   t.SetAnchoredPosition(start);
-  TweenClock clock(GetScene().GetTime(), unscaledDeltaTime, delay);
-  return Launch(
-      FromStartTween<AnchoredProperty>({RefTo(t)}, start, target, time, curve, clock, std::move(onEndCallback)));
+  TweenClock clock(GetScene().GetTime(), unscaledDeltaTime, time, curve != nullptr, delay);
+  return Launch(FromStartTween<AnchoredProperty>({RefTo(t)}, start, target, curve, clock, std::move(onEndCallback)));
 }
 
 RoutineHandle TweenManager::TweenRotationQuaternion(Transform& t, Quat start, Quat target, float time,
                                                     bool unscaledDeltaTime, float delay, Action onEndCallback) {
   t.SetRotation(start);
-  TweenClock clock(GetScene().GetTime(), unscaledDeltaTime, delay);
-  return Launch(QuaternionTween(t, start, target, time, clock, std::move(onEndCallback)));
+  TweenClock clock(GetScene().GetTime(), unscaledDeltaTime, time, false, delay);
+  return Launch(QuaternionTween(t, start, target, clock, std::move(onEndCallback)));
 }
 
 void TweenManager::TransformAssign(Transform& t, TweenType tweenType, Vec3 value) {
@@ -431,11 +402,15 @@ void TweenManager::TransformAssign(Transform& t, TweenType tweenType, Vec3 value
 
 void TweenManager::TransformAssign(Transform& t, TweenType tweenType, const Transform& target) {
   switch (tweenType) {
-    // Rotations are copied as rotations: a round trip through Euler angles could land on
-    // another triple for the same pose.
+    case TweenType::PositionGlobal: t.SetPosition(target.Position()); break;
+    case TweenType::PositionLocal: t.SetLocalPosition(target.LocalPosition()); break;
+    // Copied as a rotation: a round trip through Euler angles could land on another triple
+    // for the same pose.
     case TweenType::RotationEuler: t.SetRotation(target.Rotation()); break;
-    case TweenType::RotationEulerLocal: t.SetLocalRotation(target.LocalRotation()); break;
-    default: TransformAssign(t, tweenType, TransformRead(target, tweenType)); break;
+    case TweenType::Scale: t.SetLocalScale(target.LocalScale()); break;
+    case TweenType::RotationEulerLocal:
+    case TweenType::PositionAnchored:
+    case TweenType::RotationQuaternion: break;
   }
 }
 

@@ -7,16 +7,16 @@
 #include "core/SingletonBehaviour.h"
 #include "motion/TweenType.h"
 #include "motion/VectorTween.h"
-#include "platform/Quat.h"
-#include "platform/RoutineHandle.h"
-#include "platform/RoutineScheduler.h"
-#include "platform/Vec2.h"
-#include "platform/Vec3.h"
+#include "platform/math/Quat.h"
+#include "platform/scene/RoutineHandle.h"
+#include "platform/scene/RoutineScheduler.h"
+#include "platform/math/Vec2.h"
+#include "platform/math/Vec3.h"
 
 namespace tiedown {
 
-class AnimationCurve;
-class RectTransform;
+class Curve;
+class UIRect;
 class Transform;
 
 /// Animates one property of one transform from a start value to a target over `time`
@@ -24,7 +24,8 @@ class Transform;
 ///
 /// Every tween is a routine step hosted by this manager's own component, not by the animated
 /// object: it keeps running while that object is inactive, and it is dropped (no final write,
-/// no callback) when this manager's object is deactivated. The first step runs inside the
+/// no callback) when this manager's object is deactivated, whether or not the component is
+/// enabled; disabling the component alone drops nothing. The first step runs inside the
 /// starting call; later steps run once per frame, with the frame's routines, in the order the
 /// tweens were started. Nothing stops a tween early, and two tweens on the same property both
 /// write it until each ends.
@@ -45,43 +46,46 @@ class Transform;
 class TweenManager final : public SingletonBehaviour<TweenManager> {
  public:
   RoutineHandle TweenPositionGlobal(Transform& t, Vec3 start, Vec3 target, float time,
-                                    const AnimationCurve* curve = nullptr, bool unscaledDeltaTime = false,
+                                    const Curve* curve = nullptr, bool unscaledDeltaTime = false,
                                     float delay = 0, Action onEndCallback = {});
   RoutineHandle TweenPositionLocal(Transform& t, Vec3 start, Vec3 target, float time,
-                                   const AnimationCurve* curve = nullptr, bool unscaledDeltaTime = false,
+                                   const Curve* curve = nullptr, bool unscaledDeltaTime = false,
                                    float delay = 0, Action onEndCallback = {});
-  RoutineHandle TweenAnchoredPosition(RectTransform& t, Vec2 start, Vec2 target, float time,
-                                      const AnimationCurve* curve = nullptr, bool unscaledDeltaTime = false,
+  RoutineHandle TweenAnchoredPosition(UIRect& t, Vec2 start, Vec2 target, float time,
+                                      const Curve* curve = nullptr, bool unscaledDeltaTime = false,
                                       float delay = 0, Action onEndCallback = {});
   /// Euler angles in degrees, interpolated component by component with no wrap-around:
   /// 350 to 10 passes through 180.
   RoutineHandle TweenRotationEuler(Transform& t, Vec3 start, Vec3 target, float time,
-                                   const AnimationCurve* curve = nullptr, bool unscaledDeltaTime = false,
+                                   const Curve* curve = nullptr, bool unscaledDeltaTime = false,
                                    float delay = 0, Action onEndCallback = {});
   RoutineHandle TweenRotationEulerLocal(Transform& t, Vec3 start, Vec3 target, float time,
-                                        const AnimationCurve* curve = nullptr, bool unscaledDeltaTime = false,
+                                        const Curve* curve = nullptr, bool unscaledDeltaTime = false,
                                         float delay = 0, Action onEndCallback = {});
   /// Global rotation by normalised linear interpolation along the shorter arc; no curve.
   RoutineHandle TweenRotationQuaternion(Transform& t, Quat start, Quat target, float time,
                                         bool unscaledDeltaTime = false, float delay = 0, Action onEndCallback = {});
-  RoutineHandle TweenScale(Transform& t, Vec3 start, Vec3 target, float time, const AnimationCurve* curve = nullptr,
+  RoutineHandle TweenScale(Transform& t, Vec3 start, Vec3 target, float time, const Curve* curve = nullptr,
                            bool unscaledDeltaTime = false, float delay = 0, Action onEndCallback = {});
 
   /// Writes through `TransformAssign`: `PositionAnchored` and `RotationQuaternion` write
   /// nothing, yet the tween still waits out its delay and time and calls back.
   RoutineHandle Tween(Transform& t, TweenType tweenType, Vec3 start, Vec3 target, float time,
-                      const AnimationCurve* curve = nullptr, bool unscaledDeltaTime = false, float delay = 0,
+                      const Curve* curve = nullptr, bool unscaledDeltaTime = false, float delay = 0,
                       Action onEndCallback = {});
   /// Follows `target`: writes nothing at the call or during the delay, then moves from
   /// wherever the property is when the delay ends towards the target's current value, read
-  /// afresh every frame, and ends by copying the target's value. Linear only.
+  /// afresh every frame, and ends by copying the target's value. Linear only. Beyond what the
+  /// copying `TransformAssign` covers it follows `RotationEulerLocal` too, ending on the
+  /// target's local rotation; the anchored and quaternion types only keep time.
   RoutineHandle Tween(Transform& t, TweenType tweenType, Transform& target, float time,
                       bool unscaledDeltaTime = false, float delay = 0, Action onEndCallback = {});
 
   /// Writes a 3D value into the property `tweenType` names; nothing for `PositionAnchored`
   /// and `RotationQuaternion`.
   static void TransformAssign(Transform& t, TweenType tweenType, Vec3 value);
-  /// Copies the property from `target` to `t`, with the same types as above.
+  /// Copies the property from `target` to `t` for `PositionGlobal`, `PositionLocal`,
+  /// `RotationEuler` and `Scale`; nothing for the other types.
   static void TransformAssign(Transform& t, TweenType tweenType, const Transform& target);
   /// The property's current value; zero for the types that `TransformAssign` does not write.
   static Vec3 TransformRead(const Transform& t, TweenType tweenType);
@@ -106,6 +110,9 @@ class TweenManager final : public SingletonBehaviour<TweenManager> {
   // Starts the routine that steps the tweens, unless it runs already.
   RoutineHandle EnsurePass();
   void RunEndCallback(Action& onEnd);
+  // Drops every tween if this object has left the active hierarchy since they started. True
+  // while a drop waits for the pass in progress to end.
+  bool DropIfDeactivated();
   // The routine that steps the tweens once per frame.
   Wait StepAll();
 
@@ -120,6 +127,8 @@ class TweenManager final : public SingletonBehaviour<TweenManager> {
   RoutineHandle pass_;
   bool inPass_ = false;
   bool dropAll_ = false;
+  // The object's deactivation count when the running tweens started.
+  std::uint32_t epoch_ = 0;
 };
 
 }  // namespace tiedown

@@ -2,12 +2,23 @@
 
 #include <cstdint>
 
+#include "platform/base/EnumTable.h"
+
 namespace tiedown {
 
 /// Declared for authored data; no tween reads it. Values are fixed.
 enum class TweenMode : std::int32_t {
   OneWay = 0,
   PingPong = 10,
+};
+
+/// Every member by name, for the registry; a member missing here reads as an unknown number.
+template <>
+struct EnumTable<TweenMode> {
+  static constexpr EnumMember<TweenMode> members[] = {
+      {TweenMode::OneWay, "OneWay"},
+      {TweenMode::PingPong, "PingPong"},
+  };
 };
 
 }  // namespace tiedown

@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "platform/base/EnumTable.h"
+
 namespace tiedown {
 
 /// The transform property a tween writes. Values are stored in scene files: never renumber.
@@ -17,6 +19,20 @@ enum class TweenType : std::int32_t {
   RotationQuaternion = 40,
   /// Local scale.
   Scale = 50,
+};
+
+/// Every member by name, for the registry; a member missing here reads as an unknown number.
+template <>
+struct EnumTable<TweenType> {
+  static constexpr EnumMember<TweenType> members[] = {
+      {TweenType::PositionGlobal, "PositionGlobal"},
+      {TweenType::PositionLocal, "PositionLocal"},
+      {TweenType::PositionAnchored, "PositionAnchored"},
+      {TweenType::RotationEuler, "RotationEuler"},
+      {TweenType::RotationEulerLocal, "RotationEulerLocal"},
+      {TweenType::RotationQuaternion, "RotationQuaternion"},
+      {TweenType::Scale, "Scale"},
+  };
 };
 
 }  // namespace tiedown

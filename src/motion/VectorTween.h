@@ -1,34 +1,28 @@
 #pragma once
 
-#include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <limits>
 #include <utility>
 #include <vector>
 
 #include "core/ManagedBehaviour.h"
+#include "motion/TweenTimeline.h"
 #include "motion/TweenType.h"
-#include "platform/AnimationCurve.h"
-#include "platform/Lifeline.h"
-#include "platform/Object.h"
-#include "platform/Transform.h"
-#include "platform/Vec3.h"
-#include "platform/Wait.h"
+#include "platform/math/Curve.h"
+#include "platform/base/Lifeline.h"
+#include "platform/base/Object.h"
+#include "platform/scene/Transform.h"
+#include "platform/math/Vec3.h"
 
 namespace tiedown {
 
 /// A tween of a 3D transform property from a start value to a target, kept by value so that
 /// the manager can step thousands of them in one loop over contiguous memory, with no
-/// indirect call and no allocation per frame. Every other kind of tween is a closure.
+/// indirect call and no allocation per frame. Every other kind of tween is a closure; both
+/// take their timing from `TweenTimeline`.
 ///
 /// A tween is two records at the same index of two arrays: `Hot` holds what a moving tween
-/// reads every frame, one cache line; `Rest` what only a delay, a curve or the end reads.
-///
-/// The timing matches the closure tweens exactly: the linear path runs its first pass
-/// always and then while its progress is below 1 (so a time of 0 ends it one step later);
-/// the curve path runs while elapsed seconds are below the time (so a time of 0 ends it
-/// before any write).
+/// reads every frame, about one cache line; `Rest` what only a delay, a curve or the end reads.
 struct VectorTween {
   enum class Outcome {
     Running,
@@ -43,85 +37,52 @@ struct VectorTween {
     // both for records ahead, and tests the lifeline before it touches the pointer.
     Transform* transform;
     LifelinePtr life;
-    double elapsed = 0;
-    // A rate, not a division per frame: this runs for every tween in every frame.
-    double rate;
     Vec3 start, direction;
-    TweenType type;
+    // The two fields after it fill its tail padding, which keeps the record in one line.
+    [[no_unique_address]] TweenTimeline::Motion motion;
     bool unscaled;
-    bool curved;
-    bool started = false;
-    // Linear, past its delay and its first step.
-    bool steady = false;
+    TweenType type;
   };
+  static_assert(sizeof(Hot) <= 64, "a moving tween's record should stay within one cache line");
 
   struct Rest {
-    double remainingDelay;
-    double duration;
+    TweenTimeline::Schedule schedule;
     Vec3 target;
     // Set by the manager when the tween joins a lane.
     std::uint64_t startFrame = 0;
     std::uint64_t sequence = 0;
-    AnimationCurve curve;
+    Curve curve;
     Action onEnd;
   };
 
-  VectorTween(Transform& t, TweenType property, Vec3 from, Vec3 to, float time, const AnimationCurve* curve,
+  VectorTween(Transform& t, TweenType property, Vec3 from, Vec3 to, float time, const Curve* curve,
               bool unscaledTime, float delay, Action onEndCallback)
       : hot{&t,
             static_cast<const Object&>(t).GetLifeline(),
-            0,
-            time > 0 ? 1.0 / time : std::numeric_limits<double>::infinity(),
             from,
             to - from,
-            property,
+            TweenTimeline::MotionFor(time),
             unscaledTime,
-            curve != nullptr,
-            false},
-        rest{delay > 0 ? delay : 0, time > 0 ? time : 0, to, 0, 0, curve ? *curve : AnimationCurve(),
+            property},
+        rest{TweenTimeline::ScheduleFor(time, curve != nullptr, delay), to, 0, 0, curve ? *curve : Curve(),
              std::move(onEndCallback)} {}
 
   // `frameTime` is this step's scaled or unscaled frame time, as `hot.unscaled` asks.
   static Outcome Step(Hot& hot, Rest& rest, float frameTime) {
     if (!hot.life->alive) [[unlikely]]
       return Outcome::Dropped;
-    if (hot.steady) [[likely]] {
-      if (hot.elapsed + kTimeEpsilon < 1.0) {
-        // Below 1 and never NaN here, so min and max clamp as std::clamp would, without branches.
-        const float factor = static_cast<float>(std::min(std::max(hot.elapsed, 0.0), 1.0));
-        Write(*hot.transform, hot.type, hot.start + hot.direction * factor);
-        hot.elapsed += frameTime * hot.rate;
+    const TweenTimeline::Step step = TweenTimeline::Advance(hot.motion, rest.schedule, frameTime);
+    switch (step.phase) {
+      case TweenTimeline::Phase::Waiting: return Outcome::Running;
+      case TweenTimeline::Phase::Linear:
+        Write(*hot.transform, hot.type, hot.start + hot.direction * step.factor);
         return Outcome::Running;
-      }
-      Write(*hot.transform, hot.type, rest.target);
-      return Outcome::Finished;
-    }
-    return StepUnsteady(hot, rest, frameTime);
-  }
-
-  // A delay, a curve or the first step of the linear path.
-  [[gnu::noinline]] static Outcome StepUnsteady(Hot& hot, Rest& rest, float frameTime) {
-    Transform& t = *hot.transform;
-    // The tolerance keeps a delay that is a whole number of frames from waiting one too many.
-    if (rest.remainingDelay > kTimeEpsilon) {
-      rest.remainingDelay -= frameTime;
-      return Outcome::Running;
-    }
-    if (hot.curved) {
-      if (hot.elapsed + kTimeEpsilon < rest.duration) {
-        Write(t, hot.type, hot.start + hot.direction * rest.curve.Evaluate(static_cast<float>(hot.elapsed * hot.rate)));
-        hot.elapsed += frameTime;
+      case TweenTimeline::Phase::Curve:
+        Write(*hot.transform, hot.type, hot.start + hot.direction * rest.curve.Evaluate(step.factor));
         return Outcome::Running;
-      }
-    } else if (!hot.started || hot.elapsed + kTimeEpsilon < 1.0) {
-      Write(t, hot.type, hot.start + hot.direction * static_cast<float>(std::clamp(hot.elapsed, 0.0, 1.0)));
-      hot.started = true;
-      // From here on only the linear test and write above are left.
-      hot.steady = true;
-      hot.elapsed += frameTime * hot.rate;
-      return Outcome::Running;
+      case TweenTimeline::Phase::End: break;
     }
-    Write(t, hot.type, rest.target);
+    Write(*hot.transform, hot.type, rest.target);
     return Outcome::Finished;
   }
 

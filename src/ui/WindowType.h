@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "platform/base/EnumTable.h"
+
 namespace tiedown {
 
 /// Windows of the interface. Values are stored in scene files: never renumber.
@@ -19,6 +21,26 @@ enum class WindowType : std::int32_t {
   ConfirmHome = 90,
   ConfirmRestart = 100,
   Constant = 200,
+};
+
+/// Every member by name, for the registry; a member missing here reads as an unknown number.
+template <>
+struct EnumTable<WindowType> {
+  static constexpr EnumMember<WindowType> members[] = {
+      {WindowType::None, "None"},
+      {WindowType::PrivacyPolicy, "PrivacyPolicy"},
+      {WindowType::MainMenu, "MainMenu"},
+      {WindowType::Gameplay, "Gameplay"},
+      {WindowType::Tutorial, "Tutorial"},
+      {WindowType::Settings, "Settings"},
+      {WindowType::GameOver, "GameOver"},
+      {WindowType::Victory, "Victory"},
+      {WindowType::Revive, "Revive"},
+      {WindowType::Shop, "Shop"},
+      {WindowType::ConfirmHome, "ConfirmHome"},
+      {WindowType::ConfirmRestart, "ConfirmRestart"},
+      {WindowType::Constant, "Constant"},
+  };
 };
 
 }  // namespace tiedown

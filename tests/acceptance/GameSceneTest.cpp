@@ -8,7 +8,7 @@
 #include "Game.h"
 #include "TempDir.h"
 #include "data/DataManager.h"
-#include "platform/SqliteKeyValueStore.h"
+#include "platform/store/SqliteKeyValueStore.h"
 
 namespace tiedown {
 namespace {
@@ -58,6 +58,7 @@ TEST_F(GameSceneTest, CreationOrderMeetsWhatStartUpDependsOn) {
   }
   // The data store is the first behaviour with a first-frame step that does anything.
   EXPECT_EQ(position("DataManager"), 1);
+  game.Quit();
 }
 
 TEST_F(GameSceneTest, FirstLaunchSeedsTheStoreAndALaterLaunchKeepsIt) {
@@ -68,12 +69,14 @@ TEST_F(GameSceneTest, FirstLaunchSeedsTheStoreAndALaterLaunchKeepsIt) {
     EXPECT_EQ(DataManager::Instance()->Level(), 1);
     DataManager::Instance()->SetLevel(7);
     DataManager::Instance()->SetCoins(50);
+    game.Quit();
   }
   Game game(Options());
   ASSERT_TRUE(game.Load().Ok());
   game.Frames(2);
   EXPECT_EQ(DataManager::Instance()->Level(), 7);
   EXPECT_EQ(DataManager::Instance()->Coins(), 50);
+  game.Quit();
 }
 
 }  // namespace

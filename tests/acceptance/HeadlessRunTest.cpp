@@ -1,6 +1,7 @@
 // Drives the tiedown executable as a person or QA script would.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <memory>
@@ -9,28 +10,33 @@
 #include <string>
 
 #include "TempDir.h"
-#include "platform/CapturingLogSink.h"
-#include "platform/Log.h"
-#include "platform/SqliteKeyValueStore.h"
+#include "platform/log/CapturingLogSink.h"
+#include "platform/log/Log.h"
+#include "platform/store/SqliteKeyValueStore.h"
 
 namespace tiedown {
 namespace {
 
 struct RunResult {
   int exitCode;
-  std::string output;
+  std::string output;  // standard output: the log
+  std::string errors;  // standard error: what stopped a run before or outside the game
 };
 
-// Runs the game with the arguments; stdout and stderr together.
+// Runs the game with the arguments (a shell command line).
 RunResult Tiedown(const std::string& arguments) {
-  std::string command = std::string(TIEDOWN_BINARY) + " " + arguments + " 2>&1";
+  test::TempDir stderrDir;
+  const auto errorsFile = stderrDir.Path() / "stderr";
+  std::string command = std::string(TIEDOWN_BINARY) + " " + arguments + " 2>" + errorsFile.string();
   std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
   std::string output;
   std::array<char, 4096> buffer{};
   while (std::fgets(buffer.data(), buffer.size(), pipe.get())) output += buffer.data();
   int status = pclose(pipe.release());
-  return {WEXITSTATUS(status), output};
+  return {WEXITSTATUS(status), output, test::ReadFile(errorsFile)};
 }
+
+std::size_t Lines(const std::string& text) { return static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')); }
 
 std::optional<int> StoredInt(const std::filesystem::path& dir, const std::string& key) {
   Log log;
@@ -78,8 +84,14 @@ TEST(HeadlessRunTest, BadScriptsAndOptionsStopBeforeAnythingRuns) {
       {"not JSON", R"({"steps": [)", "", "invalid JSON"},
       {"pointer without a target", R"({"steps": [{"pointerDown": 5}]})", "",
        "/steps/0: pointerDown: expected [x, y] or an object name, got 5"},
+      {"number beyond a double", R"({"steps": [{"seconds": 1e400}]})", "",
+       "/steps/0/seconds: invalid JSON: number overflow parsing '1e400'"},
+      {"frames beside a script", R"({"steps": []})", "--frames 5", "--frames does not go with --script"},
       {"unknown option", nullptr, "--fly", "unknown option \"--fly\""},
       {"frames not a number", nullptr, "--frames many", "--frames needs a whole number"},
+      {"frames with a tail", nullptr, "--frames 10x", "--frames needs a whole number of 0 or more, got \"10x\""},
+      {"seed not a number", nullptr, "--seed abc", "--seed needs a whole number, got \"abc\""},
+      {"empty data folder", nullptr, "--data-dir ''", "--data-dir needs a value, got an empty one"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -89,8 +101,13 @@ TEST(HeadlessRunTest, BadScriptsAndOptionsStopBeforeAnythingRuns) {
       args += " --script " + (data.Path() / "s.json").string();
     }
     RunResult run = Tiedown(args);
-    EXPECT_EQ(run.exitCode, 2) << run.output;
-    EXPECT_NE(run.output.find(c.message), std::string::npos) << run.output;
+    EXPECT_EQ(run.exitCode, 2) << run.errors;
+    EXPECT_EQ(run.errors.rfind(std::string("tiedown: "), 0), 0u) << run.errors;
+    EXPECT_NE(run.errors.find(c.message), std::string::npos) << run.errors;
+    if (c.script && std::string(c.extra).empty()) {  // a command-line error adds the usage
+      EXPECT_EQ(Lines(run.errors), 1u) << "one message: " << run.errors;
+    }
+    EXPECT_EQ(run.output, "") << "nothing ran";
     EXPECT_FALSE(std::filesystem::exists(data.Path() / "d" / "prefs.sqlite3")) << "nothing ran";
   }
 }
@@ -100,20 +117,35 @@ TEST(HeadlessRunTest, PointerAtAMissingObjectNamesTheStep) {
   test::WriteFile(data.Path() / "s.json", R"({"steps": [{"frames": 1}, {"click": "NoSuchButton"}]})");
   RunResult run = Tiedown("--headless --data-dir " + data.Path().string() + " --script " + (data.Path() / "s.json").string());
   EXPECT_EQ(run.exitCode, 2);
-  EXPECT_NE(run.output.find("/steps/1: no object named \"NoSuchButton\""), std::string::npos) << run.output;
+  // Found only when the step runs, after the earlier steps, and told like every other script error.
+  EXPECT_EQ(run.errors, "tiedown: " + (data.Path() / "s.json").string() + ": /steps/1: click: no object named \"NoSuchButton\"\n");
+  EXPECT_EQ(run.output.find("[error]"), std::string::npos) << run.output;
+  EXPECT_NE(run.output.find("[info] Quit after 1 frames\n"), std::string::npos) << run.output;
 }
 
 TEST(HeadlessRunTest, BrokenSceneFileIsOneClearError) {
-  test::TempDir data;
-  data.Write("assets/scenes/broken.json",
-             R"({"objects": [{"components": [{"type": "GameManager", "Godmode": "yes"}]}]})");
-  RunResult run = Tiedown("--headless --assets " + (data.Path() / "assets").string() +
-                    " --scene scenes/broken.json --data-dir " + (data.Path() / "d").string());
-  EXPECT_EQ(run.exitCode, 1);
-  EXPECT_NE(run.output.find("[error] assets/scenes/broken.json: /objects/0/components/0/Godmode: expected true or "
-                            "false, got \"yes\""),
-            std::string::npos)
-      << run.output;
+  struct Case {
+    const char* what;
+    const char* text;
+    const char* line;
+  };
+  const Case cases[] = {
+      {"wrong value type", R"({"objects": [{"components": [{"type": "GameManager", "Godmode": "yes"}]}]})",
+       "[error] assets/scenes/broken.json: /objects/0/components/0/Godmode: expected true or false, got \"yes\"\n"},
+      {"number beyond a double", R"({"objects": [{"position": [0, -1e400, 0]}]})",
+       "[error] assets/scenes/broken.json: /objects/0/position/1: invalid JSON: number overflow parsing '-1e400'\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    test::TempDir data;
+    data.Write("assets/scenes/broken.json", c.text);
+    RunResult run = Tiedown("--headless --assets " + (data.Path() / "assets").string() +
+                            " --scene scenes/broken.json --data-dir " + (data.Path() / "d").string());
+    EXPECT_EQ(run.exitCode, 1) << run.output << run.errors;
+    EXPECT_NE(run.output.find(c.line), std::string::npos) << run.output;
+    const auto errorLines = run.output.find("[error]");
+    EXPECT_EQ(run.output.find("[error]", errorLines + 1), std::string::npos) << "one error line: " << run.output;
+  }
 }
 
 }  // namespace

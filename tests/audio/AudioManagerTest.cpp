@@ -84,7 +84,7 @@ TEST(AudioManager, PitchOfPooledShotsAndOwnSources) {
   for (int i = 0; i < 30; ++i) a.audio->Play(Sound::Victory, 0);
   for (const auto& p : a.device.Plays()) heard.insert(p.clip);
   EXPECT_EQ(heard, (std::set<std::string>{"t1", "t2", "t3"}));
-  a.mixer->SetFloat("volumeMusic", -80);
+  a.mixer->SetParameter("volumeMusic", -80);
   a.device.ClearPlays();
   a.audio->Play(Sound::Victory, 0);
   a.audio->Play(Sound::ButtonPress, 0);
@@ -192,6 +192,22 @@ TEST(AudioManager, PlayMultipleSpacesRandomTakes) {
   }
 }
 
+// Asked for while the manager's object is inactive, the plays are hosted by the game manager
+// and outlive the manager: those that come due after it is gone are missing references,
+// logged, and play nothing.
+TEST(AudioManager, DeferredPlaysThatOutliveTheManagerFindItMissing) {
+  AudioWorld a;
+  a.Entry(Sound::ShopUnlock, {AudioWorld::Clip("u1"), AudioWorld::Clip("u2"), AudioWorld::Clip("u3")}, true);
+  a.w.Frames(2, 0.1f);
+  a.audio->GetSceneObject().SetActive(false);
+  a.audio->PlayMultiple(Sound::ShopUnlock, 3, 0.2f, false);
+  a.w.scene().Destroy(a.audio->GetSceneObject());
+  a.w.Frames(6, 0.1f);
+  EXPECT_EQ(a.device.Plays().size(), 1u) << "the first play comes due before the destruction takes effect";
+  EXPECT_EQ(a.w.log().Count(LogLevel::Error, "MissingReferenceError in GameManager"), 2);
+  EXPECT_EQ(a.w.log().Count(LogLevel::Error), 2);
+}
+
 TEST(AudioManager, PlayMultipleRefusesEntriesWithoutTakes) {
   AudioWorld a;
   a.Entry(Sound::ShopTick, {AudioWorld::Clip("tick")}, true);
@@ -222,8 +238,8 @@ TEST(AudioManager, StoredSwitchesSetTheMixerOnTheFirstFrame) {
     a.w.Start();
     EXPECT_FLOAT_EQ(a.device.Plays()[0].gain, 1.0f) << "the music starts before the switches apply";
     a.w.Frame();
-    EXPECT_EQ(a.mixer->GetFloat("volumeMusic"), c.musicDb);
-    EXPECT_EQ(a.mixer->GetFloat("volumeSound"), c.soundDb);
+    EXPECT_EQ(a.mixer->GetParameter("volumeMusic"), c.musicDb);
+    EXPECT_EQ(a.mixer->GetParameter("volumeSound"), c.soundDb);
     EXPECT_FLOAT_EQ(a.device.Find(a.audio->musicSource->Voice())->gain, c.musicDb == 0 ? 1.0f : 0.0f);
   }
 }
@@ -254,8 +270,8 @@ TEST(AudioManager, PauseMutesOnlyTheMusicAndTogglesFollowTheirMessage) {
     SCOPED_TRACE(s.what);
     a.w.services().memoryStore.SetInt("MusicState", s.storedMusic);
     EventManager::Instance()->Event(s.message, s.parameters);
-    EXPECT_EQ(a.mixer->GetFloat("volumeMusic"), s.musicDb);
-    EXPECT_EQ(a.mixer->GetFloat("volumeSound"), s.soundDb);
+    EXPECT_EQ(a.mixer->GetParameter("volumeMusic"), s.musicDb);
+    EXPECT_EQ(a.mixer->GetParameter("volumeSound"), s.soundDb);
   }
 }
 

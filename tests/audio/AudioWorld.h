@@ -9,9 +9,10 @@
 #include "audio/AudioManager.h"
 #include "data/DataManager.h"
 #include "motion/PoolManager.h"
-#include "platform/AudioMixer.h"
-#include "platform/ComponentRegistry.h"
-#include "platform/Template.h"
+#include "platform/audio/AudioMixer.h"
+#include "platform/assets/ComponentRegistry.h"
+#include "platform/assets/Template.h"
+#include "platform/audio/WavFile.h"
 
 namespace tiedown::test {
 
@@ -31,11 +32,12 @@ struct AudioWorld {
 
   AudioWorld() {
     RegisterAudioComponents(registry);
+    RegisterAudioClipLoader(assets);
     w.scene().SetRegistry(&registry);
     w.WithCoreManagers();
     w.Add<DataManager>("DataManager");
     w.Add<PoolManager>("PoolManager");
-    GameObject& root = w.scene().CreateObject("Mixer");
+    SceneObject& root = w.scene().CreateObject("Mixer");
     mixer = &root.AddComponent<AudioMixer>();
     root.AddComponent<AudioMixerGroup>();
     music = &Group("Music", "volumeMusic");

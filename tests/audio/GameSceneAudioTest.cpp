@@ -9,13 +9,13 @@
 #include <thread>
 
 #include "Game.h"
-#include "../platform/OpenAlWaveOutput.h"
+#include "OpenAlWaveOutput.h"
 #include "TempDir.h"
 #include "audio/AudioManager.h"
 #include "audio/VibrationManager.h"
 #include "core/EventManager.h"
-#include "platform/OpenAlAudioDevice.h"
-#include "platform/WavFile.h"
+#include "platform/audio/OpenAlAudioDevice.h"
+#include "platform/audio/WavFile.h"
 
 namespace tiedown {
 namespace {
@@ -25,9 +25,14 @@ struct Loudness {
   double energy = 0;
 };
 
-Loudness Measure(const AudioClip& clip) {
+// From `fromSecond` into the clip on.
+Loudness Measure(const AudioClip& clip, double fromSecond = 0) {
   Loudness l;
-  for (std::int16_t s : clip.Samples()) {
+  const auto frames = static_cast<std::size_t>(std::max(0.0, fromSecond) * clip.SampleRate());
+  const std::vector<std::int16_t>& samples = clip.Samples();
+  for (std::size_t i = std::min(frames * static_cast<std::size_t>(clip.Channels()), samples.size()); i < samples.size();
+       ++i) {
+    const std::int16_t s = samples[i];
     l.peak = std::max(l.peak, std::abs(static_cast<int>(s)));
     l.energy += static_cast<double>(s) * s;
   }
@@ -70,6 +75,7 @@ TEST_F(GameSceneAudioTest, EverySoundAndVibrationIsWired) {
   for (VibrationEvent e : {VibrationEvent::Victory, VibrationEvent::LockConnected, VibrationEvent::ButtonPress})
     vibration.Vibrate(e);
   EXPECT_EQ(game.GetServices().audio.recordingHaptics.Requests().size(), 3u);
+  game.Quit();
 }
 
 // Frames at the real pace, since the file output mixes in real time.
@@ -81,23 +87,54 @@ void RunFor(Game& game, double seconds) {
   }
 }
 
-// One launch on the sound library's file output; `during` runs after the first frames.
-Loudness Launch(const Game::Options& options, const std::function<void(Game&)>& during) {
+struct Heard {
+  Loudness whole;
+  // From the end of the first frame on (see `Launch`).
+  Loudness afterFirstFrame;
+};
+
+// Holds the first frame in its creation steps, after the audio manager's, as a busy machine
+// may hold it anywhere.
+struct Stall : Behaviour {
+  std::chrono::milliseconds length{0};
+  void HandleCreate() override { std::this_thread::sleep_for(length); }
+};
+
+// One launch on the sound library's file output; `during` runs after the first frames, and
+// `stall` holds the first frame between the audio manager's creation and first-frame steps.
+//
+// The music starts on creation and the first frame's steps apply the stored switches, so the
+// music is heard at full volume for however long the machine takes between the two: the
+// file is mixed in real time, by the library's own thread, whatever the game does. So
+// `afterFirstFrame` starts where the file reaches the end of the first frame: the library
+// mixes a stretch of the file only once that stretch's time has passed since it opened, so
+// everything past that point was mixed with the switches applied. The margin covers one
+// mixing update and the clocks' difference; the plays that matter start 0.1 s later.
+Heard Launch(const Game::Options& options, std::chrono::milliseconds stall, const std::function<void(Game&)>& during) {
+  constexpr double kMargin = 0.05;
+  double firstFrameEnd = 0;
   {
     Log deviceLog;  // outlives the device, which outlives the game's scene
+    // Before the library starts mixing: a point of the file is never earlier than this.
+    const auto opening = std::chrono::steady_clock::now();
     auto device = OpenAlAudioDevice::Open(deviceLog);
     EXPECT_TRUE(device);
     if (!device) return {};
     Game game(options);
     game.GetServices().audio.device = device.get();
     EXPECT_TRUE(game.Load().Ok());
+    // Created after every object of the scene file.
+    game.GetScene().CreateObject("Stall").AddComponent<Stall>().length = stall;
+    game.Frames(1);
+    firstFrameEnd = std::chrono::duration<double>(std::chrono::steady_clock::now() - opening).count();
     RunFor(game, 0.1);
     during(game);
     game.Quit();
   }
   auto out = WavFile::ReadFile(test::OpenAlWavePath());
   EXPECT_TRUE(out.clip) << out.error;
-  return out.clip ? Measure(*out.clip) : Loudness{};
+  if (!out.clip) return {};
+  return {Measure(*out.clip), Measure(*out.clip, firstFrameEnd + kMargin)};
 }
 
 TEST_F(GameSceneAudioTest, VictoryIsHeardWithSoundOnAndSilentOnceSwitchedOffEvenAfterARestart) {
@@ -108,17 +145,17 @@ TEST_F(GameSceneAudioTest, VictoryIsHeardWithSoundOnAndSilentOnceSwitchedOffEven
     RunFor(game, 1.9);
   };
   // First launch: the player turns the music off, hears the victory, then turns sounds off.
-  const Loudness on = Launch(Options(), [&](Game& game) {
+  const Heard on = Launch(Options(), std::chrono::milliseconds(0), [&](Game& game) {
     EventManager::Instance()->Event(Message::ToggleMusic, {false});
     playVictory(game);
     EventManager::Instance()->Event(Message::ToggleSounds, {false});
   });
-  // Next launch: both switches come back off from the store.
-  const Loudness off = Launch(Options(), playVictory);
+  // Next launch: both switches come back off from the store. The stall stands for a busy
+  // machine: the music is then heard until the switches apply, which the check leaves out.
+  const Heard off = Launch(Options(), std::chrono::milliseconds(150), playVictory);
 
-  EXPECT_GT(on.peak, 5000);
-  // The music may be heard for the instant between its start and the first frame.
-  EXPECT_LT(off.energy, on.energy / 100);
+  EXPECT_GT(on.whole.peak, 5000);
+  EXPECT_LT(off.afterFirstFrame.energy, on.whole.energy / 100);
 }
 
 }  // namespace

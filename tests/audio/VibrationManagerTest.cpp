@@ -86,5 +86,18 @@ TEST(VibrationManager, CoolDownStandsStillWithTime) {
   EXPECT_EQ(v.haptics.Requests().size(), 2u);
 }
 
+// A cool-down asked for while the manager's object is inactive is hosted by the game manager
+// and outlives the manager: its end finds the manager gone, which is logged, not touched.
+TEST(VibrationManager, CoolDownThatOutlivesTheManagerFindsItMissing) {
+  VibrationWorld v({Unit(VibrationEvent::LockConnected, 30, true, 0.5f)});
+  v.vibration->GetSceneObject().SetActive(false);
+  v.vibration->Vibrate(VibrationEvent::LockConnected);
+  v.w.scene().Destroy(v.vibration->GetSceneObject());
+  v.w.Frames(6, 0.1f);
+  EXPECT_EQ(v.haptics.Requests().size(), 1u);
+  EXPECT_EQ(v.w.log().Count(LogLevel::Error, "MissingReferenceError in GameManager"), 1);
+  EXPECT_EQ(v.w.log().Count(LogLevel::Error), 1);
+}
+
 }  // namespace
 }  // namespace tiedown

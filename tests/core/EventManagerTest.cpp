@@ -21,7 +21,7 @@ struct Listener : ManagedBehaviour, ISubscriber {
   void OnCreate() override { SubscribeToBus(*this); }
   void OnDestruction() override { UnsubscribeFromBus(*this); }
   void Reaction(Message message, const MessageParameters&) override {
-    if (journal) journal->push_back(GetGameObject().Name() + ":" + std::to_string(static_cast<int>(message)));
+    if (journal) journal->push_back(GetSceneObject().Name() + ":" + std::to_string(static_cast<int>(message)));
     if (onReaction) onReaction(message);
   }
 };
@@ -111,11 +111,31 @@ TEST_F(EventManagerTest, UnregistersOnDestructionAtTheEndOfTheFrame) {
   Listener& a = Make("A");
   Make("B");
   world.Start();
-  world.scene().Destroy(a.GetGameObject());
+  world.scene().Destroy(a.GetSceneObject());
   Bus().Event(Message::Home);  // still there until the frame ends
   world.Frame();
   Bus().Event(Message::Pause);
   EXPECT_EQ(journal, (std::vector<std::string>{"A:10", "B:10", "B:60"}));
+}
+
+// Only a subscriber whose destruction step failed before unregistering can be left behind;
+// the dispatches after it must still reach everyone else.
+TEST_F(EventManagerTest, ASubscriberDestroyedWithoutUnregisteringIsDroppedWithOneWarning) {
+  struct Careless : Listener {
+    void OnDestruction() override { throw MissingReferenceError("failed before unregistering"); }
+  };
+  Careless& careless = world.Add<Careless>("Careless");
+  careless.journal = &journal;
+  Make("After");
+  world.Frame();
+  world.scene().Destroy(careless.GetSceneObject());
+  world.Frame();
+  Bus().Event(Message::Home);
+  Bus().Event(Message::Home);
+  EXPECT_EQ(journal, (std::vector<std::string>{"After:" + std::to_string(static_cast<int>(Message::Home)),
+                                               "After:" + std::to_string(static_cast<int>(Message::Home))}));
+  EXPECT_EQ(world.log().Count(LogLevel::Warning), 1);
+  EXPECT_EQ(Bus().Subscribers().size(), 1u);
 }
 
 }  // namespace

@@ -142,12 +142,12 @@ TEST(ManagedBehaviourTest, InactiveRequesterIsHostedByTheGameManager) {
   world.WithCoreManagers();
   auto& r = world.Add<Requester>();
   world.Start();
-  r.GetGameObject().SetActive(false);
+  r.GetSceneObject().SetActive(false);
   int runs = 0;
   r.ExecuteInXFrames([&] { ++runs; }, 2);
   world.Frame();
-  r.GetGameObject().SetActive(true);  // the requester's own state no longer matters
-  r.GetGameObject().SetActive(false);
+  r.GetSceneObject().SetActive(true);  // the requester's own state no longer matters
+  r.GetSceneObject().SetActive(false);
   world.Frame();
   EXPECT_EQ(runs, 1);
 }
@@ -157,10 +157,10 @@ TEST(ManagedBehaviourTest, HostedActionOutlivesItsDestroyedRequester) {
   world.WithCoreManagers();
   auto& r = world.Add<Requester>();
   world.Start();
-  r.GetGameObject().SetActive(false);
+  r.GetSceneObject().SetActive(false);
   int runs = 0;
   r.ExecuteWithDelay([&] { ++runs; }, 0.2f);
-  world.scene().Destroy(r.GetGameObject());
+  world.scene().Destroy(r.GetSceneObject());
   world.Frames(5, 0.1f);
   EXPECT_EQ(runs, 1);
 }
@@ -174,8 +174,8 @@ TEST(ManagedBehaviourTest, DeactivatingTheHostDropsItsActionsForGood) {
   r.ExecuteInXFrames([&] { ++runs; }, 2);
   r.ExecuteWithDelayUnscaled([&] { ++runs; }, 0.1f);
   world.Frame();
-  r.GetGameObject().SetActive(false);
-  r.GetGameObject().SetActive(true);
+  r.GetSceneObject().SetActive(false);
+  r.GetSceneObject().SetActive(true);
   world.Frames(10, 0.1f);
   EXPECT_EQ(runs, 0);
 }
@@ -183,7 +183,7 @@ TEST(ManagedBehaviourTest, DeactivatingTheHostDropsItsActionsForGood) {
 TEST(ManagedBehaviourTest, DeactivatingAParentDropsTheChildsActions) {
   TestWorld world;
   world.WithCoreManagers();
-  GameObject& parent = world.scene().CreateObject("Parent");
+  SceneObject& parent = world.scene().CreateObject("Parent");
   auto& child = world.Add<Requester>("Child", &parent.GetTransform());
   world.Start();
   int runs = 0;
@@ -211,7 +211,7 @@ TEST(ManagedBehaviourTest, RequestWithoutGameManagerFromInactiveObjectFails) {
   world.Add<EventManager>();
   auto& r = world.Add<Requester>();
   world.Start();
-  r.GetGameObject().SetActive(false);
+  r.GetSceneObject().SetActive(false);
   EXPECT_THROW(r.ExecuteInOneFrame([] {}), MissingReferenceError);
 }
 
@@ -255,8 +255,8 @@ TEST(ManagedBehaviourTest, NoNextFrameStepWhenDeactivatedBeforeIt) {
   auto& a = world.Add<NextFrameProbe>();
   a.journal = &journal;
   world.Frame();
-  a.GetGameObject().SetActive(false);
-  a.GetGameObject().SetActive(true);
+  a.GetSceneObject().SetActive(false);
+  a.GetSceneObject().SetActive(true);
   world.Frames(3);
   for (const Event& e : journal) EXPECT_NE(e.what, "next");
 }

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "ui/UIElementType.h"
+#include "ui/WindowType.h"
+
 namespace tiedown {
 namespace {
 

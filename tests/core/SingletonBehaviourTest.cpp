@@ -35,7 +35,7 @@ TEST(SingletonBehaviourTest, SecondInstanceDestroysItsOwnObjectAtTheEndOfTheFram
   world.WithCoreManagers();
   Keeper& first = world.Add<Keeper>("First");
   Keeper& second = world.Add<Keeper>("Second");
-  GameObject& secondObject = second.GetGameObject();
+  SceneObject& secondObject = second.GetSceneObject();
   auto secondHandle = secondObject.SelfRef();
   world.Start();
   EXPECT_EQ(second.creationSteps, 1);
@@ -45,6 +45,29 @@ TEST(SingletonBehaviourTest, SecondInstanceDestroysItsOwnObjectAtTheEndOfTheFram
   EXPECT_FALSE(secondHandle);
   EXPECT_EQ(Keeper::Instance().TryGet(), &first);
   EXPECT_EQ(world.log().Count(LogLevel::Warning) + world.log().Count(LogLevel::Error), 0);
+}
+
+// A level checker runs scenes side by side: each keeps its own managers, and a lookup made
+// while a scene runs answers for that scene.
+TEST(SingletonBehaviourTest, EachSceneKeepsItsOwnInstance) {
+  struct Probe : Behaviour {
+    Keeper* seen = nullptr;
+    void HandleFrame() override { seen = Keeper::Instance().TryGet(); }
+  };
+  TestWorld one, two;
+  Keeper& first = one.WithCoreManagers().Add<Keeper>();
+  Probe& probeOne = one.Add<Probe>();
+  Keeper& second = two.WithCoreManagers().Add<Keeper>();
+  Probe& probeTwo = two.Add<Probe>();
+  one.Frame();
+  two.Frame();
+  one.Frame();
+  EXPECT_EQ(probeOne.seen, &first);
+  EXPECT_EQ(probeTwo.seen, &second);
+  EXPECT_TRUE(RefTo(first) && RefTo(second)) << "neither scene destroyed its manager as a duplicate";
+  EXPECT_EQ(Keeper::Instance().TryGet(), &second) << "outside a frame: the scene started last";
+  two.Quit();
+  EXPECT_EQ(Keeper::Instance().TryGet(), &first) << "then the one still running";
 }
 
 }  // namespace

@@ -7,8 +7,10 @@
 #include <vector>
 
 #include "support/TestWorld.h"
-#include "platform/SqliteKeyValueStore.h"
+#include "platform/store/SqliteKeyValueStore.h"
 #include "TempDir.h"
+#include "ui/UIElementType.h"
+#include "ui/WindowType.h"
 
 namespace tiedown::test {
 namespace {
@@ -230,7 +232,7 @@ TEST_F(DataManagerTest, ListensToTheBusFromCreationUntilDestruction) {
   };
   EXPECT_TRUE(listed());
   const std::size_t before = EventManager::Instance()->Subscribers().size();
-  w.scene().Destroy(dm.GetGameObject());
+  w.scene().Destroy(dm.GetSceneObject());
   w.Frame();
   EXPECT_EQ(EventManager::Instance()->Subscribers().size(), before - 1);
 }

@@ -32,7 +32,7 @@ class FixedTransformTest : public ::testing::Test {
     Transform& parent = world.scene().CreateObject("Parent").GetTransform();
     parent.SetLocalPosition({10, 0, 0});
     parent.SetLocalEulerAngles({0, 90, 0});
-    GameObject& object = world.scene().CreateObject("Held", &parent);
+    SceneObject& object = world.scene().CreateObject("Held", &parent);
     t = &object.GetTransform();
     fixed = &object.AddComponent<FixedTransform>();
     object.AddComponent<Shaker>();
@@ -98,7 +98,7 @@ TEST_F(FixedTransformTest, WritesNothingWithEveryFlagOff) {
 // shows; disabled, the component lets the tween through.
 TEST_F(FixedTransformTest, HasTheLastWordOverATweenWhileEnabled) {
   auto& tweens = world.Add<TweenManager>();
-  GameObject& other = world.scene().CreateObject("Tweened");
+  SceneObject& other = world.scene().CreateObject("Tweened");
   FixedTransform& hold = other.AddComponent<FixedTransform>();
   hold.fixGlobalPosition = true;
   hold.globalPosition = {5, 5, 5};

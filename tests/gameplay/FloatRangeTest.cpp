@@ -5,7 +5,7 @@
 #include <cmath>
 #include <set>
 
-#include "platform/Random.h"
+#include "platform/math/Random.h"
 
 namespace tiedown {
 namespace {

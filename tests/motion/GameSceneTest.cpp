@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
 #include "MotionWorld.h"
-#include "core/GameRegistry.h"
+#include "GameRegistry.h"
 #include "motion/ParticlesManager.h"
 #include "motion/PoolManager.h"
 #include "motion/TweenManager.h"
-#include "platform/SceneFile.h"
+#include "platform/assets/SceneFile.h"
 
 namespace tiedown {
 namespace {
@@ -16,13 +16,14 @@ TEST(GameSceneTest, LoadsTheMotionManagers) {
   ComponentRegistry registry;
   RegisterGameComponents(registry);
   AssetDatabase assets(std::string(TIEDOWN_SOURCE_DIR) + "/assets", registry);
+  RegisterGameAssetLoaders(assets);
   test::TestWorld world;
   world.scene().SetRegistry(&registry);
   auto loaded = LoadSceneFile("scenes/game.scene.json", world.scene(), assets);
   ASSERT_TRUE(loaded.Ok()) << loaded.ErrorMessage();
   world.Frame();
   ASSERT_TRUE(PoolManager::Instance());
-  EXPECT_EQ(PoolManager::Instance()->GetGameObject().Name(), "PoolManager");
+  EXPECT_EQ(PoolManager::Instance()->GetSceneObject().Name(), "PoolManager");
   EXPECT_EQ(PoolManager::Instance()->despawnedPosition, Vec3(0, -10, 0));
   // One-shot sound sources are made before play, so the first effects cost no instantiation.
   ASSERT_EQ(PoolManager::Instance()->poolUnits.size(), 1u);

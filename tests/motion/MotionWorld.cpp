@@ -2,12 +2,13 @@
 
 #include <gtest/gtest.h>
 
-#include "core/GameRegistry.h"
+#include "GameRegistry.h"
 
 namespace tiedown::test {
 
 MotionWorld::MotionWorld() : assets(std::string(TIEDOWN_SOURCE_DIR) + "/assets", registry) {
   RegisterGameComponents(registry);
+  RegisterGameAssetLoaders(assets);
   world.scene().SetRegistry(&registry);
   assets.SetLog(&world.services().log);
   world.WithCoreManagers();

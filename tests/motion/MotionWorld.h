@@ -3,9 +3,9 @@
 #include <string>
 
 #include "TestWorld.h"
-#include "platform/AssetDatabase.h"
-#include "platform/ComponentRegistry.h"
-#include "platform/Template.h"
+#include "platform/assets/AssetDatabase.h"
+#include "platform/assets/ComponentRegistry.h"
+#include "platform/assets/Template.h"
 
 namespace tiedown::test {
 

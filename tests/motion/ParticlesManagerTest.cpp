@@ -5,7 +5,7 @@
 #include "MotionWorld.h"
 #include "motion/PoolManager.h"
 #include "motion/PoolObject.h"
-#include "platform/ParticleEmitter.h"
+#include "platform/render/ParticleEmitter.h"
 
 namespace tiedown {
 namespace {
@@ -60,9 +60,9 @@ TEST_F(ParticlesManagerTest, FirstEntryOfAKindWins) {
 // back to the pool after its lifetime in game time: paused frames do not count.
 TEST_F(ParticlesManagerTest, AuthoredEffectPlaysThroughThePoolAndGoesBackInGameTime) {
   Begin({{ParticlesType::None, LoadTemplate("templates/effects/spark_burst.json")}});
-  Ref<GameObject> effect = particles->Play(ParticlesType::None, {1, 2, 3}, 1.5f);
+  Ref<SceneObject> effect = particles->Play(ParticlesType::None, {1, 2, 3}, 1.5f);
   ASSERT_TRUE(effect);
-  EXPECT_TRUE(effect->ActiveInHierarchy());
+  EXPECT_TRUE(effect->IsActiveInTree());
   EXPECT_EQ(effect->GetTransform().Position(), Vec3(1, 2, 3));
   Ref<ParticleEmitter> emitter = effect->GetComponent<ParticleEmitter>();
   ASSERT_TRUE(emitter);

@@ -41,11 +41,11 @@ class PoolManagerTest : public ::testing::Test, protected test::MotionWorld {
     pool->poolUnits = std::move(units);
     world.Frame(kDt);
   }
-  static bool IsIdleIn(const PoolUnit& unit, const Ref<GameObject>& go) {
-    return go && !go->ActiveSelf() && go->GetTransform().Parent() == unit.container.TryGet() &&
+  static bool IsIdleIn(const PoolUnit& unit, const Ref<SceneObject>& go) {
+    return go && !go->IsActiveSelf() && go->GetTransform().Parent() == unit.container.TryGet() &&
            go->GetTransform().Position() == kParked && go->GetComponent<PoolObject>()->Idle();
   }
-  static bool IsHandedOut(const Ref<GameObject>& go) {
+  static bool IsHandedOut(const Ref<SceneObject>& go) {
     return go && go->GetTransform().Parent() == nullptr && !go->GetComponent<PoolObject>()->Idle();
   }
 
@@ -57,14 +57,14 @@ TEST_F(PoolManagerTest, PreloadParksTheBufferedInstancesUnderANamedContainer) {
   Begin({Unit(spark, 3)});
   const PoolUnit& unit = pool->poolUnits[0];
   ASSERT_TRUE(unit.container);
-  EXPECT_EQ(unit.container->GetGameObject().Name(), "Spark_Container");
+  EXPECT_EQ(unit.container->GetSceneObject().Name(), "Spark_Container");
   EXPECT_EQ(unit.container->Parent(), &pool->GetTransform());
   EXPECT_EQ(unit.container->LocalPosition(), Vec3::Zero());
   EXPECT_EQ(unit.container->ChildCount(), 3u);
   EXPECT_EQ(unit.currentAmount, 3);
   EXPECT_EQ(unit.maxAmount, 0) << "only returns raise it";
   ASSERT_EQ(unit.allObjects.size(), 3u);
-  for (const Ref<GameObject>& go : unit.allObjects) {
+  for (const Ref<SceneObject>& go : unit.allObjects) {
     EXPECT_TRUE(IsIdleIn(unit, go));
     EXPECT_EQ(&go->GetComponent<PoolObject>()->GetPoolUnit(), &unit);
   }
@@ -73,16 +73,16 @@ TEST_F(PoolManagerTest, PreloadParksTheBufferedInstancesUnderANamedContainer) {
 TEST_F(PoolManagerTest, SpawnHandsOutTheOldestIdleThenMakesFreshOnes) {
   Begin({Unit(spark, 3)});
   const PoolUnit& unit = pool->poolUnits[0];
-  const std::vector<Ref<GameObject>> buffered = unit.allObjects;
+  const std::vector<Ref<SceneObject>> buffered = unit.allObjects;
   for (int i = 0; i < 3; ++i) {
-    Ref<GameObject> go = pool->Spawn(spark);
+    Ref<SceneObject> go = pool->Spawn(spark);
     EXPECT_TRUE(go == buffered[i]) << "in the order they were made";
     EXPECT_TRUE(IsHandedOut(go));
-    EXPECT_TRUE(go->ActiveSelf());
+    EXPECT_TRUE(go->IsActiveSelf());
     EXPECT_EQ(go->GetTransform().Position(), kParked) << "moved to the root where it was parked";
     EXPECT_EQ(unit.currentAmount, 2 - i);
   }
-  Ref<GameObject> fresh = pool->Spawn(spark);
+  Ref<SceneObject> fresh = pool->Spawn(spark);
   EXPECT_TRUE(IsHandedOut(fresh));
   EXPECT_EQ(fresh->GetTransform().Position(), Vec3(1, 2, 3)) << "the template's own position";
   EXPECT_EQ(unit.currentAmount, 0);
@@ -91,18 +91,18 @@ TEST_F(PoolManagerTest, SpawnHandsOutTheOldestIdleThenMakesFreshOnes) {
 
 TEST_F(PoolManagerTest, ReturnedInstancesAreReusedAndCounted) {
   Begin({Unit(spark, 0)});
-  std::vector<Ref<GameObject>> out;
+  std::vector<Ref<SceneObject>> out;
   for (int i = 0; i < 4; ++i) out.push_back(pool->Spawn(spark));
-  for (const Ref<GameObject>& go : out) pool->Despawn(*go);
+  for (const Ref<SceneObject>& go : out) pool->Despawn(*go);
   const PoolUnit& unit = pool->poolUnits[0];
-  for (const Ref<GameObject>& go : out) EXPECT_TRUE(IsIdleIn(unit, go));
+  for (const Ref<SceneObject>& go : out) EXPECT_TRUE(IsIdleIn(unit, go));
   EXPECT_EQ(unit.currentAmount, 4);
   EXPECT_EQ(unit.maxAmount, 4);
 
-  Ref<GameObject> again = pool->Spawn(spark);
+  Ref<SceneObject> again = pool->Spawn(spark);
   EXPECT_TRUE(again == out[0]);
   EXPECT_EQ(again->GetTransform().Position(), kParked);
-  Ref<GameObject> placed = pool->Spawn(spark, Vec3{7, 8, 9});
+  Ref<SceneObject> placed = pool->Spawn(spark, Vec3{7, 8, 9});
   EXPECT_TRUE(placed == out[1]);
   EXPECT_EQ(placed->GetTransform().Position(), Vec3(7, 8, 9));
   EXPECT_EQ(unit.maxAmount, 4) << "spawning does not lower the high mark";
@@ -132,7 +132,7 @@ TEST_F(PoolManagerTest, SpawnWithALifetimeReturnsItInGameTime) {
       world.time().SetTimeScale(0);
       world.Frame(kDt);  // the scale applies from this frame on
     }
-    Ref<GameObject> go = c.placed ? pool->Spawn(spark, Vec3{3, 3, 3}, c.delay) : pool->Spawn(spark, c.delay);
+    Ref<SceneObject> go = c.placed ? pool->Spawn(spark, Vec3{3, 3, 3}, c.delay) : pool->Spawn(spark, c.delay);
     if (c.placed) {
       EXPECT_EQ(go->GetTransform().Position(), Vec3(3, 3, 3));
     }
@@ -149,27 +149,27 @@ TEST_F(PoolManagerTest, SpawnWithALifetimeReturnsItInGameTime) {
 
 TEST_F(PoolManagerTest, UnknownTemplateGetsAUnitOnTheSpot) {
   Begin({Unit(spark, 1)});
-  Ref<GameObject> go = pool->Spawn(ghost);
+  Ref<SceneObject> go = pool->Spawn(ghost);
   ASSERT_EQ(pool->poolUnits.size(), 2u);
   const PoolUnit& unit = pool->poolUnits[1];
   EXPECT_TRUE(unit.templateObject == ghost);
-  EXPECT_EQ(unit.container->GetGameObject().Name(), "Ghost_Container");
+  EXPECT_EQ(unit.container->GetSceneObject().Name(), "Ghost_Container");
   EXPECT_EQ(unit.allObjects.size(), 1u);
-  EXPECT_FALSE(go->ActiveSelf()) << "a fresh instance keeps the template's active flag";
+  EXPECT_FALSE(go->IsActiveSelf()) << "a fresh instance keeps the template's active flag";
   EXPECT_EQ(go->GetTransform().Position(), Vec3(4, 5, 6));
   EXPECT_EQ(go->GetTransform().Parent(), nullptr);
 
   pool->Despawn(*go);
   EXPECT_TRUE(IsIdleIn(unit, go));
   EXPECT_TRUE(pool->Spawn(ghost) == go);
-  EXPECT_TRUE(go->ActiveSelf()) << "handed out from the queue, it is activated";
+  EXPECT_TRUE(go->IsActiveSelf()) << "handed out from the queue, it is activated";
   EXPECT_EQ(pool->poolUnits.size(), 2u) << "found by the template's identity the second time";
 }
 
 TEST_F(PoolManagerTest, ObjectFromNoPoolIsDestroyedWithAWarning) {
   Begin({});
-  Ref<GameObject> now = world.scene().CreateObject("Stray").SelfRef();
-  Ref<GameObject> later = world.scene().CreateObject("Straggler").SelfRef();
+  Ref<SceneObject> now = world.scene().CreateObject("Stray").SelfRef();
+  Ref<SceneObject> later = world.scene().CreateObject("Straggler").SelfRef();
   pool->Despawn(*now);
   pool->Despawn(*later, 0.2f);
   EXPECT_EQ(world.log().Texts(LogLevel::Warning),
@@ -187,10 +187,10 @@ TEST_F(PoolManagerTest, ObjectFromNoPoolIsDestroyedWithAWarning) {
 // one whose object is inactive (the search skips inactive objects) are left as they are.
 TEST_F(PoolManagerTest, ForcePoolAllReturnsEveryActiveHandedOutInstance) {
   Begin({Unit(spark, 3)});
-  Ref<GameObject> a = pool->Spawn(spark);
-  Ref<GameObject> b = pool->Spawn(spark, Vec3{1, 1, 1});
-  Ref<GameObject> inactiveOut = pool->Spawn(ghost);
-  Ref<GameObject> other = pool->Spawn(AddTemplate("test/puff.json", R"({"objects": [{"name": "Puff"}]})"));
+  Ref<SceneObject> a = pool->Spawn(spark);
+  Ref<SceneObject> b = pool->Spawn(spark, Vec3{1, 1, 1});
+  Ref<SceneObject> inactiveOut = pool->Spawn(ghost);
+  Ref<SceneObject> other = pool->Spawn(AddTemplate("test/puff.json", R"({"objects": [{"name": "Puff"}]})"));
   pool->ForcePoolAll();
   const PoolUnit& sparks = pool->poolUnits[0];
   EXPECT_TRUE(IsIdleIn(sparks, a));
@@ -206,7 +206,7 @@ TEST_F(PoolManagerTest, ForcePoolAllReturnsEveryActiveHandedOutInstance) {
 TEST_F(PoolManagerTest, StaleReturnsNeverHandOneObjectOutTwice) {
   Begin({Unit(spark, 0)});
   const PoolUnit& unit = pool->poolUnits[0];
-  Ref<GameObject> go = pool->Spawn(spark);
+  Ref<SceneObject> go = pool->Spawn(spark);
   pool->Despawn(*go);
   pool->Despawn(*go);
   EXPECT_EQ(unit.pool.size(), 1u);
@@ -239,7 +239,7 @@ TEST_F(PoolManagerTest, CopiesThatSpawnWhileBeingMadeKeepThePoolSound) {
   const PoolUnit& chains = pool->poolUnits[0];
   EXPECT_EQ(chains.currentAmount, 3);
   EXPECT_EQ(chains.pool.size(), 3u);
-  for (const Ref<GameObject>& go : chains.allObjects) EXPECT_EQ(&go->GetComponent<PoolObject>()->GetPoolUnit(), &chains);
+  for (const Ref<SceneObject>& go : chains.allObjects) EXPECT_EQ(&go->GetComponent<PoolObject>()->GetPoolUnit(), &chains);
   const PoolUnit& sparks = pool->poolUnits[1];
   EXPECT_EQ(sparks.allObjects.size(), 3u) << "one spark per chain copy, handed out";
   EXPECT_EQ(sparks.container->ChildCount(), 0u);

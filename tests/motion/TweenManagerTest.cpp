@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "TestWorld.h"
-#include "platform/AnimationCurve.h"
-#include "platform/RectTransform.h"
+#include "platform/math/Curve.h"
+#include "platform/scene/UIRect.h"
 
 namespace tiedown {
 namespace {
@@ -35,7 +35,7 @@ class TweenManagerTest : public ::testing::Test {
     parent.SetLocalEulerAngles({0, 30, 0});
     parent.SetLocalScale({2, 2, 2});
     t = &world.scene().CreateObject("Animated", &parent).GetTransform();
-    rect = static_cast<RectTransform*>(&world.scene().CreateObject("Panel", nullptr, true).GetTransform());
+    rect = static_cast<UIRect*>(&world.scene().CreateObject("Panel", nullptr, true).GetTransform());
     world.Frame(kDt);
   }
 
@@ -51,18 +51,18 @@ class TweenManagerTest : public ::testing::Test {
   test::TestWorld world;
   TweenManager* tweens = nullptr;
   Transform* t = nullptr;
-  RectTransform* rect = nullptr;
+  UIRect* rect = nullptr;
   int frames = 0;
   int endedAt = -1;
 };
 
 using VectorEntry =
-    std::function<void(TweenManager&, Transform&, Vec3, Vec3, float, const AnimationCurve*, Action)>;
+    std::function<void(TweenManager&, Transform&, Vec3, Vec3, float, const Curve*, Action)>;
 
 // An entry of the manager that takes the common vector arguments, in scaled time, no delay.
 template <auto Entry>
 VectorEntry Named() {
-  return [](TweenManager& m, Transform& x, Vec3 from, Vec3 to, float time, const AnimationCurve* curve, Action end) {
+  return [](TweenManager& m, Transform& x, Vec3 from, Vec3 to, float time, const Curve* curve, Action end) {
     (m.*Entry)(x, from, to, time, curve, false, 0, std::move(end));
   };
 }
@@ -88,10 +88,10 @@ TEST_F(TweenManagerTest, VectorEntriesFollowTheFrameExactTimeline) {
       {"TweenScale", Named<&TweenManager::TweenScale>(), [](const Transform& x) { return x.LocalScale(); }},
   };
   // A straight-line curve walks the same values as the linear path.
-  const AnimationCurve straight({{0, 0, 1, 1}, {1, 1, 1, 1}});
-  const AnimationCurve* paths[] = {nullptr, &straight};
+  const Curve straight({{0, 0, 1, 1}, {1, 1, 1, 1}});
+  const Curve* paths[] = {nullptr, &straight};
   for (const Case& c : cases) {
-    for (const AnimationCurve* curve : paths) {
+    for (const Curve* curve : paths) {
       SCOPED_TRACE(std::string(c.entry) + (curve ? " along a curve" : " linear"));
       frames = 0;
       endedAt = -1;
@@ -161,7 +161,7 @@ TEST_F(TweenManagerTest, DelayShowsTheStartValueThenRunsTheFullTime) {
 
 TEST_F(TweenManagerTest, CurveIsUsedUnclampedAndTheEndSnapsToTheTarget) {
   // Rises to 1.5 and settles at 0.8: overshoots, then the last write jumps to the target.
-  const AnimationCurve overshoot({{0, 0, 0, 0}, {0.5f, 1.5f, 0, 0}, {1, 0.8f, 0, 0}});
+  const Curve overshoot({{0, 0, 0, 0}, {0.5f, 1.5f, 0, 0}, {1, 0.8f, 0, 0}});
   std::vector<float> curved, linear;
   tweens->TweenPositionLocal(*t, {0, 0, 0}, {10, 0, 0}, 1.0f, &overshoot);
   for (int i = 0; i < 10; ++i) {
@@ -186,7 +186,7 @@ TEST_F(TweenManagerTest, CurveIsUsedUnclampedAndTheEndSnapsToTheTarget) {
 // A time of 0 (or below) ends the curve path inside the call and the linear path one frame
 // later, even when the frame time is 0 as well.
 TEST_F(TweenManagerTest, ZeroAndNegativeTimeEndAtOnceOrOneFrameLater) {
-  const AnimationCurve ease = AnimationCurve::EaseInOut();
+  const Curve ease = Curve::EaseInOut();
   struct Case {
     const char* what;
     float time;
@@ -231,26 +231,66 @@ TEST_F(TweenManagerTest, QuaternionTakesTheShorterArc) {
   EXPECT_NEAR(Quat::Angle(Quat::Identity(), free.Rotation()), 45, kAngleTolerance);
 }
 
-// Paused, a scaled tween neither counts down its delay nor advances; an unscaled one runs.
+// Paused, a scaled tween of any kind neither counts down its delay nor advances; an
+// unscaled one runs.
 TEST_F(TweenManagerTest, TimeScaleZeroHoldsScaledTweensOnly) {
-  Transform& other = world.scene().CreateObject("Other").GetTransform();
-  world.time().SetTimeScale(0);
-  Frame();
-  int scaledEnd = -1, unscaledEnd = -1;
-  frames = 0;
-  tweens->TweenPositionGlobal(*t, {0, 0, 0}, {10, 0, 0}, 0.5f, nullptr, false, 0.2f, [&] { scaledEnd = frames; });
-  tweens->TweenPositionGlobal(other, {0, 0, 0}, {10, 0, 0}, 0.5f, nullptr, true, 0.2f, [&] { unscaledEnd = frames; });
-  for (int i = 0; i < 20; ++i) Frame();
-  EXPECT_EQ(unscaledEnd, 7) << "0.2 s delay and 0.5 s in real time";
-  EXPECT_EQ(scaledEnd, -1);
-  EXPECT_NEAR(t->Position().x, 0, kTolerance);
+  // Starts a tween of 0.2 s delay and 0.5 s on an object of its own; returns the fraction
+  // of the way from start to target that the object shows.
+  using Start = std::function<std::function<float()>(TweenManagerTest&, bool unscaled, Action end)>;
+  struct Case {
+    const char* kind;
+    Start start;
+  };
+  const Case cases[] = {
+      {"vector",
+       [](TweenManagerTest& f, bool unscaled, Action end) -> std::function<float()> {
+         Transform& x = f.world.scene().CreateObject("Vector").GetTransform();
+         f.tweens->TweenPositionGlobal(x, {0, 0, 0}, {10, 0, 0}, 0.5f, nullptr, unscaled, 0.2f, std::move(end));
+         return [&x] { return x.Position().x / 10; };
+       }},
+      {"quaternion",
+       [](TweenManagerTest& f, bool unscaled, Action end) -> std::function<float()> {
+         Transform& x = f.world.scene().CreateObject("Quaternion").GetTransform();
+         f.tweens->TweenRotationQuaternion(x, Quat::Identity(), Quat::AngleAxis(80, Vec3::Up()), 0.5f, unscaled, 0.2f,
+                                           std::move(end));
+         return [&x] { return Quat::Angle(Quat::Identity(), x.Rotation()) / 80; };
+       }},
+      {"anchored",
+       [](TweenManagerTest& f, bool unscaled, Action end) -> std::function<float()> {
+         auto& x = static_cast<UIRect&>(f.world.scene().CreateObject("Anchored", nullptr, true).GetTransform());
+         f.tweens->TweenAnchoredPosition(x, {0, 0}, {10, 0}, 0.5f, nullptr, unscaled, 0.2f, std::move(end));
+         return [&x] { return x.AnchoredPosition().x / 10; };
+       }},
+      {"follow",
+       [](TweenManagerTest& f, bool unscaled, Action end) -> std::function<float()> {
+         Transform& x = f.world.scene().CreateObject("Follower").GetTransform();
+         Transform& goal = f.world.scene().CreateObject("Goal").GetTransform();
+         goal.SetPosition({10, 0, 0});
+         f.tweens->Tween(x, TweenType::PositionGlobal, goal, 0.5f, unscaled, 0.2f, std::move(end));
+         return [&x] { return x.Position().x / 10; };
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.kind);
+    world.time().SetTimeScale(0);
+    Frame();
+    int scaledEnd = -1, unscaledEnd = -1;
+    frames = 0;
+    const auto scaled = c.start(*this, false, [&] { scaledEnd = frames; });
+    const auto unscaled = c.start(*this, true, [&] { unscaledEnd = frames; });
+    for (int i = 0; i < 20; ++i) Frame();
+    EXPECT_EQ(unscaledEnd, 7) << "0.2 s delay and 0.5 s in real time";
+    EXPECT_NEAR(unscaled(), 1, kTolerance);
+    EXPECT_EQ(scaledEnd, -1);
+    EXPECT_NEAR(scaled(), 0, kTolerance);
 
-  // The starting frame was paused, so the whole delay is still ahead: 0.2 s + 0.5 s from now.
-  world.time().SetTimeScale(1);
-  frames = 0;
-  for (int i = 0; i < 8; ++i) Frame();
-  EXPECT_EQ(scaledEnd, 8);
-  EXPECT_NEAR(t->Position().x, 10, kTolerance);
+    // The starting frame was paused, so the whole delay is still ahead: 0.2 s + 0.5 s from now.
+    world.time().SetTimeScale(1);
+    frames = 0;
+    for (int i = 0; i < 8; ++i) Frame();
+    EXPECT_EQ(scaledEnd, 8);
+    EXPECT_NEAR(scaled(), 1, kTolerance);
+  }
 }
 
 // A tween is the manager's routine, not the animated object's: it runs on while that object
@@ -260,21 +300,33 @@ TEST_F(TweenManagerTest, TweenEndsQuietlyWhenWhatItNeedsIsGone) {
   struct Case {
     const char* what;
     bool follow;
-    std::function<void(TweenManagerTest&, GameObject& animated, GameObject& followed)> cut;
+    std::function<void(TweenManagerTest&, SceneObject& animated, SceneObject& followed)> cut;
   };
   const Case cases[] = {
       {"animated object destroyed", false,
-       [](TweenManagerTest& f, GameObject& a, GameObject&) { f.world.scene().Destroy(a); }},
+       [](TweenManagerTest& f, SceneObject& a, SceneObject&) { f.world.scene().Destroy(a); }},
       {"followed target destroyed", true,
-       [](TweenManagerTest& f, GameObject&, GameObject& b) { f.world.scene().Destroy(b); }},
+       [](TweenManagerTest& f, SceneObject&, SceneObject& b) { f.world.scene().Destroy(b); }},
       {"manager's object deactivated", false,
-       [](TweenManagerTest& f, GameObject&, GameObject&) { f.tweens->GetGameObject().SetActive(false); }},
+       [](TweenManagerTest& f, SceneObject&, SceneObject&) { f.tweens->GetSceneObject().SetActive(false); }},
+      // Disabling alone drops nothing (see below), nor may it shield the tweens from a
+      // deactivation that follows.
+      {"manager disabled, then its object deactivated", false,
+       [](TweenManagerTest& f, SceneObject&, SceneObject&) {
+         f.tweens->SetEnabled(false);
+         f.tweens->GetSceneObject().SetActive(false);
+       }},
+      {"manager disabled, then its object deactivated, follow form", true,
+       [](TweenManagerTest& f, SceneObject&, SceneObject&) {
+         f.tweens->SetEnabled(false);
+         f.tweens->GetSceneObject().SetActive(false);
+       }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    GameObject& animated = world.scene().CreateObject("Animated");
-    GameObject& followed = world.scene().CreateObject("Followed");
-    const Ref<GameObject> animatedRef = animated.SelfRef();
+    SceneObject& animated = world.scene().CreateObject("Animated");
+    SceneObject& followed = world.scene().CreateObject("Followed");
+    const Ref<SceneObject> animatedRef = animated.SelfRef();
     followed.GetTransform().SetPosition({10, 0, 0});
     endedAt = -1;
     if (c.follow) {
@@ -289,13 +341,17 @@ TEST_F(TweenManagerTest, TweenEndsQuietlyWhenWhatItNeedsIsGone) {
     EXPECT_NEAR(animated.GetTransform().Position().x, 4, kTolerance) << "runs on while the animated object is inactive";
     c.cut(*this, animated, followed);
     Frame();  // destruction takes effect at the end of this frame
+    // Coming back brings nothing back, not even once a new tween wakes the manager up.
+    tweens->GetSceneObject().SetActive(true);
+    tweens->SetEnabled(true);
+    tweens->TweenPositionGlobal(world.scene().CreateObject("Waker").GetTransform(), {0, 0, 0}, {1, 0, 0}, 0.2f);
     const Vec3 frozen = animatedRef ? animatedRef->GetTransform().Position() : Vec3{};
     for (int i = 0; i < 5; ++i) Frame();
     if (animatedRef) {
       EXPECT_EQ(animatedRef->GetTransform().Position(), frozen) << "no write after the cut";
     }
     EXPECT_EQ(endedAt, -1);
-    tweens->GetGameObject().SetActive(true);
+    EXPECT_EQ(tweens->RunningCount(), 0u);
   }
   EXPECT_EQ(world.log().Count(LogLevel::Error), 0) << "ending is not an error";
 
@@ -307,23 +363,47 @@ TEST_F(TweenManagerTest, TweenEndsQuietlyWhenWhatItNeedsIsGone) {
   EXPECT_EQ(endedAt, 2) << "tweens started after reactivation run";
 }
 
+// Only leaving the active hierarchy drops tweens: a disabled manager on an active object
+// keeps stepping the tweens it has and runs the ones started while it is disabled.
+TEST_F(TweenManagerTest, DisabledManagerOnAnActiveObjectKeepsRunningItsTweens) {
+  int rectEndedAt = -1;
+  tweens->TweenPositionLocal(*t, {0, 0, 0}, {10, 0, 0}, 0.5f, nullptr, false, 0, EndProbe());
+  tweens->SetEnabled(false);
+  Frame();
+  EXPECT_NEAR(t->LocalPosition().x, 2, kTolerance);
+  tweens->TweenAnchoredPosition(*rect, {0, 0}, {10, 0}, 0.2f, nullptr, false, 0, [&] { rectEndedAt = frames; });
+  for (int i = 0; i < 4; ++i) Frame();
+  EXPECT_EQ(endedAt, 5);
+  EXPECT_FLOAT_EQ(t->LocalPosition().x, 10);
+  EXPECT_EQ(rectEndedAt, 3);
+  EXPECT_FLOAT_EQ(rect->AnchoredPosition().x, 10);
+}
+
 // Deactivating the manager's object from a tween's callback drops the tweens that have not
 // stepped yet in that frame and those the callback started; after reactivation all is fresh.
+// The same holds for a disabled manager.
 TEST_F(TweenManagerTest, DeactivationInsideATweenDropsTheRest) {
-  Transform& other = world.scene().CreateObject("Other").GetTransform();
-  int secondEnded = 0, chainedEnded = 0;
-  tweens->TweenPositionLocal(*t, {0, 0, 0}, {1, 0, 0}, 0.1f, nullptr, false, 0, [&] {
-    tweens->TweenPositionLocal(*t, {0, 0, 0}, {1, 0, 0}, 0.1f, nullptr, false, 0, [&] { ++chainedEnded; });
-    tweens->GetGameObject().SetActive(false);
-  });
-  tweens->TweenPositionLocal(other, {0, 0, 0}, {1, 0, 0}, 0.1f, nullptr, false, 0, [&] { ++secondEnded; });
-  Frame();
-  EXPECT_EQ(tweens->RunningCount(), 0u);
-  EXPECT_FLOAT_EQ(other.LocalPosition().x, 0) << "dropped before its final write";
-  tweens->GetGameObject().SetActive(true);
-  for (int i = 0; i < 3; ++i) Frame();
-  EXPECT_EQ(secondEnded, 0);
-  EXPECT_EQ(chainedEnded, 0);
+  for (bool disabled : {false, true}) {
+    SCOPED_TRACE(disabled ? "disabled manager" : "enabled manager");
+    tweens->SetEnabled(!disabled);
+    Transform& other = world.scene().CreateObject("Other").GetTransform();
+    int laterEnded = 0, chainedEnded = 0;
+    tweens->TweenPositionLocal(*t, {0, 0, 0}, {1, 0, 0}, 0.1f, nullptr, false, 0, [&] {
+      tweens->TweenPositionLocal(*t, {0, 0, 0}, {1, 0, 0}, 0.1f, nullptr, false, 0, [&] { ++chainedEnded; });
+      tweens->GetSceneObject().SetActive(false);
+    });
+    tweens->TweenPositionLocal(other, {0, 0, 0}, {1, 0, 0}, 0.1f, nullptr, false, 0, [&] { ++laterEnded; });
+    tweens->TweenAnchoredPosition(*rect, {0, 0}, {1, 0}, 0.1f, nullptr, false, 0, [&] { ++laterEnded; });
+    Frame();
+    EXPECT_EQ(tweens->RunningCount(), 0u);
+    EXPECT_FLOAT_EQ(other.LocalPosition().x, 0) << "dropped before its final write";
+    EXPECT_FLOAT_EQ(rect->AnchoredPosition().x, 0) << "dropped before its final write";
+    tweens->GetSceneObject().SetActive(true);
+    tweens->TweenPositionLocal(world.scene().CreateObject("Waker").GetTransform(), {0, 0, 0}, {1, 0, 0}, 0.1f);
+    for (int i = 0; i < 3; ++i) Frame();
+    EXPECT_EQ(laterEnded, 0);
+    EXPECT_EQ(chainedEnded, 0);
+  }
 }
 
 // The follow form leaves the property alone through the delay, starts from wherever it is
@@ -380,6 +460,60 @@ TEST_F(TweenManagerTest, FollowFormCopiesEveryVectorProperty) {
   }
 }
 
+// The copying assignment copies the global and local position, the global rotation and the
+// scale; it leaves the transform alone for every other type, the local rotation included.
+TEST_F(TweenManagerTest, CopyingAssignmentCopiesFourPropertiesOnly) {
+  struct Pose {
+    Vec3 position, localPosition, localScale;
+    Quat rotation, localRotation;
+    explicit Pose(const Transform& x)
+        : position(x.Position()),
+          localPosition(x.LocalPosition()),
+          localScale(x.LocalScale()),
+          rotation(x.Rotation()),
+          localRotation(x.LocalRotation()) {}
+  };
+  struct Case {
+    TweenType type;
+    // Null: nothing is written.
+    std::function<bool(const Transform&, const Transform&)> copied;
+  };
+  const Case cases[] = {
+      {TweenType::PositionGlobal, [](const Transform& a, const Transform& b) { return Near(a.Position(), b.Position()); }},
+      {TweenType::PositionLocal,
+       [](const Transform& a, const Transform& b) { return Near(a.LocalPosition(), b.LocalPosition()); }},
+      {TweenType::RotationEuler,
+       [](const Transform& a, const Transform& b) { return Near(a.Rotation(), b.Rotation()); }},
+      {TweenType::Scale, [](const Transform& a, const Transform& b) { return Near(a.LocalScale(), b.LocalScale()); }},
+      {TweenType::RotationEulerLocal, nullptr},
+      {TweenType::PositionAnchored, nullptr},
+      {TweenType::RotationQuaternion, nullptr},
+  };
+  Transform& goalParent = world.scene().CreateObject("GoalParent").GetTransform();
+  goalParent.SetLocalPosition({0, 3, 0});
+  goalParent.SetLocalEulerAngles({0, 50, 0});
+  Transform& goal = world.scene().CreateObject("Goal", &goalParent).GetTransform();
+  goal.SetLocalPosition({1, 2, 3});
+  goal.SetLocalEulerAngles({0, 40, 0});
+  goal.SetLocalScale({3, 3, 3});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.type));
+    Transform& x = world.scene().CreateObject("Copy", t->Parent()).GetTransform();
+    const Pose before(x);
+    TweenManager::TransformAssign(x, c.type, goal);
+    if (c.copied) {
+      EXPECT_TRUE(c.copied(x, goal));
+      continue;
+    }
+    const Pose after(x);
+    EXPECT_EQ(after.position, before.position);
+    EXPECT_EQ(after.localPosition, before.localPosition);
+    EXPECT_EQ(after.localScale, before.localScale);
+    EXPECT_EQ(after.rotation, before.rotation);
+    EXPECT_EQ(after.localRotation, before.localRotation);
+  }
+}
+
 // Both forms of the generic entry write nothing for the anchored and quaternion types, yet
 // wait out the delay and the time and call back.
 TEST_F(TweenManagerTest, GenericEntryWithANonVectorTypeOnlyKeepsTime) {
@@ -418,7 +552,7 @@ TEST_F(TweenManagerTest, CallbacksRunInStartOrderAcrossKindsAndAFailingOneEndsOn
                                   note("quaternion"));
   tweens->TweenPositionGlobal(a, {0, 0, 0}, {1, 0, 0}, 0.2f, nullptr, false, 0, [&] {
     ended.push_back("failing");
-    Ref<GameObject>().Get();
+    Ref<SceneObject>().Get();
   });
   tweens->Tween(b, TweenType::Scale, goal, 0.2f, false, 0, note("follow"));
   tweens->TweenPositionLocal(b, {0, 0, 0}, {1, 0, 0}, 0.2f, nullptr, false, 0, note("vector"));

@@ -5,10 +5,10 @@
 
 #include "core/EventManager.h"
 #include "core/GameManager.h"
-#include "platform/CapturingLogSink.h"
-#include "platform/FrameLoop.h"
-#include "platform/Scene.h"
-#include "platform/Services.h"
+#include "platform/log/CapturingLogSink.h"
+#include "platform/scene/FrameLoop.h"
+#include "platform/scene/Scene.h"
+#include "platform/services/Services.h"
 
 namespace tiedown::test {
 
@@ -31,7 +31,7 @@ class TestWorld {
   /// A new object named `name` carrying a new T.
   template <class T>
   T& Add(const std::string& name = {}, Transform* parent = nullptr) {
-    GameObject& object = scene_->CreateObject(name.empty() ? TypeNameOf<T>() : name, parent);
+    SceneObject& object = scene_->CreateObject(name.empty() ? TypeNameOf<T>() : name, parent);
     return object.AddComponent<T>();
   }
 

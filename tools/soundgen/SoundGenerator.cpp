@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "Synth.h"
-#include "platform/AudioClip.h"
-#include "platform/WavFile.h"
+#include "platform/audio/AudioClip.h"
+#include "platform/audio/WavFile.h"
 
 namespace tiedown::soundgen {
 namespace {

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "platform/assets/Asset.h"
+#include "platform/assets/AssetDatabase.h"
+#include "platform/assets/FieldCodec.h"
+#include "platform/base/Ref.h"
+#include "platform/base/Result.h"
+
+namespace tiedown {
+
+class SceneObject;
+class Scene;
+class Transform;
+
+/// An authored object tree (a level set-up, a pooled object) that is copied into the scene.
+/// It is checked when it is loaded, so instantiating it cannot meet a format error.
+/// Its document has one root object; "#id" references inside it are rewired to each copy.
+class Template final : public Asset {
+ public:
+  /// Checks `document` against the registry (and the assets it names).
+  static Result<std::shared_ptr<Template>> FromJson(Json document, std::string displayName, AssetDatabase& assets);
+  /// Parses and checks the file of a request (the asset database's loader for templates).
+  static Result<std::shared_ptr<Template>> LoadFile(const AssetDatabase::Request& request);
+
+  /// Name of the root object.
+  const std::string& Name() const { return name_; }
+  const std::string& DisplayName() const { return displayName_; }
+  const Json& Document() const { return document_; }
+  AssetDatabase& Assets() const { return *assets_; }
+
+ private:
+  Template(Json document, std::string displayName, std::string name, AssetDatabase& assets)
+      : document_(std::move(document)), displayName_(std::move(displayName)), name_(std::move(name)), assets_(&assets) {}
+
+  Json document_;
+  std::string displayName_;
+  std::string name_;
+  AssetDatabase* assets_;
+};
+
+using TemplateRef = std::shared_ptr<const Template>;
+
+/// A fresh copy of the template, as the last child of `parent` (or at the scene's root), at
+/// the template's own local pose. The creation steps of its active components run inside the
+/// call, in file order, after every field and reference is set.
+Ref<SceneObject> Instantiate(Scene& scene, const Template& source, Transform* parent = nullptr);
+
+/// Lets `assets` load templates (".json" object trees).
+void RegisterTemplateLoader(AssetDatabase& assets);
+
+}  // namespace tiedown

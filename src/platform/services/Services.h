@@ -1,0 +1,38 @@
+#pragma once
+
+#include "platform/app/AppInfo.h"
+#include "platform/audio/AudioServices.h"
+#include "platform/app/Clock.h"
+#include "platform/store/IKeyValueStore.h"
+#include "platform/app/InputState.h"
+#include "platform/store/MemoryKeyValueStore.h"
+#include "platform/scene/SceneServices.h"
+
+namespace tiedown {
+
+class Scene;
+
+/// The outside services one running game uses: the scene's own, the app's (info, clock,
+/// input), the player's store, sound and haptics. Built by the composition root (or a test)
+/// and handed to the scene; game code reaches it with `ServicesOf(scene)`.
+struct Services : SceneServices, private IFrameObserver {
+  Services();
+
+  AppInfo app;
+  Clock clock;
+  InputState input;
+  MemoryKeyValueStore memoryStore;
+  /// The app points this at the SQLite store; tests keep the in-memory one or a temp file.
+  IKeyValueStore* store = &memoryStore;
+  AudioServices audio;
+
+ private:
+  void FrameEnded() override { input.EndFrame(); }
+  void AppPaused(bool paused) override;
+};
+
+/// The full bundle a scene was built with. A scene built on bare `SceneServices` (a file
+/// check) has none: reading it is a missing reference.
+Services& ServicesOf(const Scene& scene);
+
+}  // namespace tiedown

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <filesystem>
+#include <memory>
+
+#include "platform/store/IKeyValueStore.h"
+#include "platform/log/Log.h"
+
+namespace tiedown {
+
+/// Name of the player's store file inside the data folder.
+inline constexpr const char* kPlayerStoreFileName = "prefs.sqlite3";
+
+/// The player's store in `dataDir` (created if missing), never null, never throwing.
+///
+/// - A store file that is unusable (not a database, damaged, a table of the wrong shape) is
+///   renamed aside next to itself as `prefs.sqlite3.corrupt-YYYYMMDD-HHMMSS` (local time; its
+///   -wal and -shm go with it), never deleted; one warning names both files, and a fresh store
+///   is started so the game runs.
+/// - A data folder that cannot be created or written, or a store file that cannot be used for
+///   a reason that may pass (locked, read-only): one warning naming the folder or the file, and
+///   an in-memory store, so that nothing is saved this session and nothing on disk is touched.
+///
+/// The log must outlive the store.
+std::unique_ptr<IKeyValueStore> OpenPlayerStore(const std::filesystem::path& dataDir, Log& log);
+
+}  // namespace tiedown

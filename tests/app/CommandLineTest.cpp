@@ -1,0 +1,65 @@
+#include "CommandLine.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace tiedown {
+namespace {
+
+using Args = std::vector<std::string>;
+
+TEST(CommandLineTest, ReadsEveryOption) {
+  auto parsed = CommandLine::Parse({"--headless", "--frames", "0", "--data-dir", "d", "--assets", "a", "--scene",
+                                    "s.json", "--seed", "18446744073709551615", "--debug-log"});
+  ASSERT_TRUE(parsed.Ok()) << parsed.ErrorMessage();
+  const CommandLine& cl = parsed.Value();
+  EXPECT_TRUE(cl.headless);
+  EXPECT_TRUE(cl.showDebugLog);
+  EXPECT_EQ(cl.frames, 0);
+  EXPECT_EQ(cl.dataDir, "d");
+  EXPECT_EQ(cl.assetDir, "a");
+  EXPECT_EQ(cl.scene, "s.json");
+  EXPECT_EQ(cl.seed, 18446744073709551615u);
+  EXPECT_FALSE(cl.scriptFile);
+
+  auto scripted = CommandLine::Parse({"--script", "run.json"});
+  ASSERT_TRUE(scripted.Ok()) << scripted.ErrorMessage();
+  EXPECT_EQ(scripted.Value().scriptFile, "run.json");
+  EXPECT_FALSE(scripted.Value().frames);
+  EXPECT_FALSE(scripted.Value().headless);
+}
+
+TEST(CommandLineTest, RefusesWhatItCannotUse) {
+  struct Case {
+    Args args;
+    const char* message;
+  };
+  const Case cases[] = {
+      {{"--fly"}, "unknown option \"--fly\""},
+      {{"--frames"}, "--frames needs a value"},
+      {{"--frames", "10x"}, "--frames needs a whole number of 0 or more, got \"10x\""},
+      {{"--frames", "-1"}, "--frames needs a whole number of 0 or more, got \"-1\""},
+      {{"--frames", "2147483648"}, "--frames needs a whole number of 0 or more, got \"2147483648\""},
+      {{"--frames", "1.5"}, "--frames needs a whole number of 0 or more, got \"1.5\""},
+      {{"--seed", "abc"}, "--seed needs a whole number, got \"abc\""},
+      {{"--seed", "-1"}, "--seed needs a whole number, got \"-1\""},
+      {{"--seed", "18446744073709551616"}, "--seed needs a whole number, got \"18446744073709551616\""},
+      {{"--data-dir", ""}, "--data-dir needs a value, got an empty one"},
+      {{"--script", ""}, "--script needs a value, got an empty one"},
+      {{"--script", "s.json", "--frames", "5"}, "--frames does not go with --script"},
+      {{"--frames", "5", "--script", "s.json"}, "--frames does not go with --script"},
+  };
+  for (const Case& c : cases) {
+    std::string shown;
+    for (const std::string& a : c.args) shown += "'" + a + "' ";
+    SCOPED_TRACE(shown);
+    auto parsed = CommandLine::Parse(c.args);
+    ASSERT_FALSE(parsed.Ok());
+    EXPECT_EQ(parsed.ErrorMessage().substr(0, std::string(c.message).size()), c.message) << parsed.ErrorMessage();
+  }
+}
+
+}  // namespace
+}  // namespace tiedown
