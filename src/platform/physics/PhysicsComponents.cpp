@@ -1,0 +1,38 @@
+#include "platform/physics/PhysicsComponents.h"
+
+#include "platform/assets/ComponentRegistry.h"
+#include "platform/physics/BoxCollider.h"
+#include "platform/physics/CapsuleCollider.h"
+#include "platform/physics/RigidBody.h"
+#include "platform/physics/SphereCollider.h"
+
+namespace tiedown {
+
+namespace {
+
+template <class T>
+ComponentRegistry::Builder<T> ColliderFields(ComponentRegistry::Builder<T> builder) {
+  builder.Field("center", &Collider::center)
+      .Field("isTrigger", &Collider::isTrigger)
+      .Field("group", &Collider::group)
+      .Field("mask", &Collider::mask);
+  return builder;
+}
+
+}  // namespace
+
+void RegisterPhysicsComponents(ComponentRegistry& registry) {
+  registry.Enum<CapsuleAxis>("CapsuleAxis");
+  registry.Component<RigidBody>("RigidBody")
+      .Field("mass", &RigidBody::mass)
+      .Field("isKinematic", &RigidBody::isKinematic)
+      .Field("useGravity", &RigidBody::useGravity);
+  ColliderFields(registry.Component<BoxCollider>("BoxCollider")).Field("size", &BoxCollider::size);
+  ColliderFields(registry.Component<SphereCollider>("SphereCollider")).Field("radius", &SphereCollider::radius);
+  ColliderFields(registry.Component<CapsuleCollider>("CapsuleCollider"))
+      .Field("radius", &CapsuleCollider::radius)
+      .Field("height", &CapsuleCollider::height)
+      .Field("axis", &CapsuleCollider::axis);
+}
+
+}  // namespace tiedown

@@ -1,0 +1,601 @@
+#include "platform/physics/PhysicsWorld.h"
+
+#include <btBulletDynamicsCommon.h>
+
+#include <algorithm>
+#include <cassert>
+#include <cmath>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/physics/ITriggerReceiver.h"
+#include "platform/physics/RigidBody.h"
+#include "platform/scene/Scene.h"
+#include "platform/scene/SceneObject.h"
+#include "platform/scene/StepGuard.h"
+#include "platform/scene/Transform.h"
+
+namespace tiedown {
+
+struct BodyEntry;
+
+/// A collider as the simulation holds it: its primitive shape (whose user pointer names this
+/// entry, so rays and contacts find their way back) and, when it stands alone (static or
+/// trigger), its own collision object.
+struct ColliderEntry {
+  Ref<Collider> collider;
+  Collider* raw = nullptr;
+  std::unique_ptr<btCollisionShape> shape;
+  btVector3 offset{0, 0, 0};  // the centre, scaled into the object's frame
+  // Part of this body's shape; null when standing alone or not built yet.
+  BodyEntry* body = nullptr;
+  // The rigid body it moves with, for contact rules; triggers stand alone but keep it.
+  BodyEntry* attached = nullptr;
+  std::unique_ptr<btCompoundShape> compound;
+  std::unique_ptr<btCollisionObject> object;
+  Vec3 placedPosition{};
+  Quat placedRotation{};
+};
+
+/// A rigid body as the simulation holds it. The Bullet body is rebuilt whenever its colliders
+/// change; between rebuilds the entry remembers what it last wrote to the transform, so that a
+/// pose set by game code can be told from one the simulation wrote.
+struct BodyEntry {
+  Ref<RigidBody> body;
+  RigidBody* raw = nullptr;
+  std::vector<ColliderEntry*> colliders;
+  std::unique_ptr<btCompoundShape> compound;
+  std::unique_ptr<btDefaultMotionState> motion;
+  std::unique_ptr<btRigidBody> rigid;
+  bool kinematic = false;
+  bool dirty = true;
+  Vec3 writtenLocalPosition{};
+  Quat writtenLocalRotation{};
+  Transform* writtenParent = nullptr;
+  btTransform from = btTransform::getIdentity();
+  btTransform to = btTransform::getIdentity();
+  bool moving = false;
+};
+
+namespace {
+
+btVector3 ToBt(Vec3 v) { return {v.x, v.y, v.z}; }
+btQuaternion ToBt(Quat q) { return {q.x, q.y, q.z, q.w}; }
+Vec3 FromBt(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
+Quat FromBt(const btQuaternion& q) { return {q.x(), q.y(), q.z(), q.w()}; }
+btTransform ToBt(Vec3 position, Quat rotation) { return btTransform(ToBt(rotation), ToBt(position)); }
+
+btTransform WorldTransformOf(const Transform& transform) {
+  const Transform::Pose pose = transform.WorldPose();
+  return ToBt(pose.position, pose.rotation);
+}
+
+Vec3 AbsScale(Vec3 s) { return {std::fabs(s.x), std::fabs(s.y), std::fabs(s.z)}; }
+
+std::unique_ptr<btCollisionShape> BuildShape(const Collider::Shape& shape, Vec3 scale) {
+  switch (shape.kind) {
+    case Collider::Shape::Kind::Box:
+      return std::make_unique<btBoxShape>(ToBt(Vec3::Scale(AbsScale(shape.size), scale) * 0.5f));
+    case Collider::Shape::Kind::Sphere:
+      return std::make_unique<btSphereShape>(std::fabs(shape.radius) * std::max({scale.x, scale.y, scale.z}));
+    case Collider::Shape::Kind::Capsule: {
+      const float along = shape.axis == CapsuleAxis::X ? scale.x : shape.axis == CapsuleAxis::Y ? scale.y : scale.z;
+      const float across = shape.axis == CapsuleAxis::X   ? std::max(scale.y, scale.z)
+                           : shape.axis == CapsuleAxis::Y ? std::max(scale.x, scale.z)
+                                                          : std::max(scale.x, scale.y);
+      const float radius = std::fabs(shape.radius) * across;
+      const float cylinder = std::max(0.0f, std::fabs(shape.height) * along - 2 * radius);
+      if (shape.axis == CapsuleAxis::X) return std::make_unique<btCapsuleShapeX>(radius, cylinder);
+      if (shape.axis == CapsuleAxis::Z) return std::make_unique<btCapsuleShapeZ>(radius, cylinder);
+      return std::make_unique<btCapsuleShape>(radius, cylinder);
+    }
+  }
+  return nullptr;
+}
+
+/// The collider entry behind one shape of an object: a compound's child by index, or the
+/// object's own shape.
+ColliderEntry* EntryOf(const btCollisionObject* object, int childIndex) {
+  const btCollisionShape* shape = object->getCollisionShape();
+  if (shape->isCompound()) {
+    const auto* compound = static_cast<const btCompoundShape*>(shape);
+    if (childIndex < 0 || childIndex >= compound->getNumChildShapes()) childIndex = 0;
+    if (compound->getNumChildShapes() == 0) return nullptr;
+    shape = compound->getChildShape(childIndex);
+  }
+  return static_cast<ColliderEntry*>(shape->getUserPointer());
+}
+
+/// The nearest hit that the filter lets through.
+struct NearestRay final : btCollisionWorld::ClosestRayResultCallback {
+  NearestRay(const btVector3& from, const btVector3& to, std::uint32_t mask, const RaycastFilter& filter)
+      : ClosestRayResultCallback(from, to), filter_(filter) {
+    m_collisionFilterGroup = -1;
+    m_collisionFilterMask = static_cast<int>(mask);
+  }
+  bool needsCollision(btBroadphaseProxy* proxy) const override {
+    if (!ClosestRayResultCallback::needsCollision(proxy)) return false;
+    const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+    return !(filter_.skipTriggers && (object->getCollisionFlags() & btCollisionObject::CF_NO_CONTACT_RESPONSE));
+  }
+  btScalar addSingleResult(btCollisionWorld::LocalRayResult& result, bool normalInWorldSpace) override {
+    ColliderEntry* entry =
+        EntryOf(result.m_collisionObject, result.m_localShapeInfo ? result.m_localShapeInfo->m_triangleIndex : 0);
+    if (!entry) return m_closestHitFraction;
+    for (const Ref<Collider>& ignored : filter_.ignore)
+      if (ignored.TryGet() == entry->raw) return m_closestHitFraction;
+    hit = entry;
+    return ClosestRayResultCallback::addSingleResult(result, normalInWorldSpace);
+  }
+  const RaycastFilter& filter_;
+  ColliderEntry* hit = nullptr;
+};
+
+/// Everything in narrow-phase contact (distance <= 0) with one trigger.
+struct TouchCollector final : btCollisionWorld::ContactResultCallback {
+  explicit TouchCollector(const btCollisionObject* self) : self_(self) {
+    m_collisionFilterGroup = self->getBroadphaseHandle()->m_collisionFilterGroup;
+    m_collisionFilterMask = self->getBroadphaseHandle()->m_collisionFilterMask;
+  }
+  btScalar addSingleResult(btManifoldPoint& point, const btCollisionObjectWrapper* a, int, int indexA,
+                           const btCollisionObjectWrapper* b, int, int indexB) override {
+    if (point.getDistance() > 0) return 0;
+    const bool selfIsA = a->getCollisionObject() == self_;
+    const btCollisionObjectWrapper* other = selfIsA ? b : a;
+    // Inside a compound the wrapper is the child's, whose shape names its collider.
+    auto* entry = static_cast<ColliderEntry*>(other->getCollisionShape()->getUserPointer());
+    if (!entry) entry = EntryOf(other->getCollisionObject(), selfIsA ? indexB : indexA);
+    if (entry && std::find(found.begin(), found.end(), entry) == found.end()) found.push_back(entry);
+    return 0;
+  }
+  const btCollisionObject* self_;
+  std::vector<ColliderEntry*> found;
+};
+
+bool SamePose(Vec3 p, Quat q, Vec3 p2, Quat q2) { return p == p2 && q == q2; }
+
+}  // namespace
+
+struct PhysicsWorld::Impl {
+  struct Touch {
+    ColliderEntry* trigger;
+    ColliderEntry* other;
+    bool operator==(const Touch&) const = default;
+  };
+  struct TriggerEvent {
+    Ref<Collider> trigger;
+    Ref<Collider> other;
+    bool entered;
+  };
+
+  Impl()
+      : dispatcher(&configuration),
+        world(&dispatcher, &broadphase, &solver, &configuration) {
+    world.setGravity(btVector3(0, kGravity, 0));
+    world.getSolverInfo().m_numIterations = kSolverIterations;
+  }
+  ~Impl() {
+    // Whatever is left (a scene freed without its steps) leaves the world before the world
+    // goes, and its components forget it.
+    for (auto& b : bodies) {
+      ReleaseRigid(*b);
+      if (RigidBody* rb = b->body.TryGet()) rb->entry_ = nullptr, rb->world_ = nullptr;
+    }
+    for (auto& c : colliders) {
+      DropStandalone(*c);
+      if (Collider* col = c->collider.TryGet()) col->entry_ = nullptr, col->world_ = nullptr;
+    }
+  }
+
+  void ReleaseRigid(BodyEntry& b) {
+    if (!b.rigid) return;
+    if (RigidBody* rb = b.body.TryGet()) {
+      rb->linearVelocity_ = FromBt(b.rigid->getLinearVelocity());
+      rb->angularVelocity_ = FromBt(b.rigid->getAngularVelocity());
+    }
+    world.removeRigidBody(b.rigid.get());
+    b.rigid.reset();
+    b.motion.reset();
+    b.compound.reset();
+    b.dirty = true;
+  }
+
+  void DropStandalone(ColliderEntry& c) {
+    if (!c.object) return;
+    world.removeCollisionObject(c.object.get());
+    c.object.reset();
+    c.compound.reset();
+  }
+
+  void Detach(ColliderEntry& c) {
+    if (BodyEntry* b = c.body) {
+      ReleaseRigid(*b);
+      std::erase(b->colliders, &c);
+      c.body = nullptr;
+    }
+    DropStandalone(c);
+  }
+
+  void Forget(ColliderEntry& c) {
+    std::erase_if(touching, [&](const Touch& t) { return t.trigger == &c || t.other == &c; });
+  }
+
+  BodyEntry* BodyFor(const Collider& collider) const {
+    for (Transform* t = &collider.GetTransform(); t; t = t->Parent())
+      if (auto body = t->GetSceneObject().GetComponent<RigidBody>()) return body->entry_;
+    return nullptr;
+  }
+
+  void BuildShape(ColliderEntry& c) {
+    const Vec3 scale = AbsScale(c.raw->GetTransform().WorldScale());
+    c.shape = tiedown::BuildShape(c.raw->Describe(), scale);
+    c.shape->setUserPointer(&c);
+    c.offset = ToBt(Vec3::Scale(c.raw->center, scale));
+  }
+
+  void PlaceStandalone(ColliderEntry& c) {
+    const Transform::Pose pose = c.raw->GetTransform().WorldPose();
+    c.placedPosition = pose.position;
+    c.placedRotation = pose.rotation;
+    c.object->setWorldTransform(ToBt(pose.position, pose.rotation));
+  }
+
+  void BuildStandalone(ColliderEntry& c) {
+    c.object = std::make_unique<btCollisionObject>();
+    if (c.offset.isZero()) {
+      c.object->setCollisionShape(c.shape.get());
+    } else {
+      c.compound = std::make_unique<btCompoundShape>(true, 1);
+      c.compound->addChildShape(btTransform(btQuaternion::getIdentity(), c.offset), c.shape.get());
+      c.object->setCollisionShape(c.compound.get());
+    }
+    int flags = btCollisionObject::CF_STATIC_OBJECT;
+    if (c.raw->isTrigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
+    c.object->setCollisionFlags(flags);
+    PlaceStandalone(c);
+    world.addCollisionObject(c.object.get(), static_cast<int>(c.raw->group), static_cast<int>(c.raw->mask));
+  }
+
+  void BuildRigid(BodyEntry& b) {
+    b.dirty = false;
+    if (b.colliders.empty()) return;
+    RigidBody& rb = *b.raw;
+    Transform& transform = rb.GetTransform();
+    const btTransform pose = WorldTransformOf(transform);
+    const btTransform toBody = pose.inverse();
+
+    btCollisionShape* shape = nullptr;
+    std::uint32_t group = 0, mask = 0;
+    std::vector<btTransform> locals;
+    for (ColliderEntry* c : b.colliders) {
+      locals.push_back(toBody * WorldTransformOf(c->raw->GetTransform()) *
+                       btTransform(btQuaternion::getIdentity(), c->offset));
+      group |= c->raw->group;
+      mask |= c->raw->mask;
+    }
+    const bool alone = b.colliders.size() == 1 && c0IsIdentity(locals[0]);
+    if (alone) {
+      shape = b.colliders[0]->shape.get();
+    } else {
+      b.compound = std::make_unique<btCompoundShape>(true, static_cast<int>(b.colliders.size()));
+      for (std::size_t i = 0; i < b.colliders.size(); ++i)
+        b.compound->addChildShape(locals[i], b.colliders[i]->shape.get());
+      shape = b.compound.get();
+    }
+
+    b.kinematic = rb.isKinematic;
+    float mass = 0;
+    btVector3 inertia(0, 0, 0);
+    if (!b.kinematic) {
+      mass = rb.mass;
+      if (!(mass > 0)) {
+        rb.GetScene().GetLog().Warning("RigidBody on '" + rb.GetSceneObject().Name() + "' has mass " +
+                                       std::to_string(mass) + "; simulated with mass 1");
+        mass = 1;
+      }
+      shape->calculateLocalInertia(mass, inertia);
+    }
+    b.motion = std::make_unique<btDefaultMotionState>(pose);
+    btRigidBody::btRigidBodyConstructionInfo info(mass, b.motion.get(), shape, inertia);
+    b.rigid = std::make_unique<btRigidBody>(info);
+    b.rigid->setUserPointer(&b);
+    if (b.kinematic) {
+      // Both before the body is added: the world files it by them.
+      b.rigid->setCollisionFlags(b.rigid->getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
+      b.rigid->setActivationState(DISABLE_DEACTIVATION);
+    }
+    if (!rb.useGravity) b.rigid->setFlags(b.rigid->getFlags() | BT_DISABLE_WORLD_GRAVITY);
+    world.addRigidBody(b.rigid.get(), static_cast<int>(group), static_cast<int>(mask));
+    if (!b.kinematic) {
+      b.rigid->setLinearVelocity(ToBt(rb.linearVelocity_));
+      b.rigid->setAngularVelocity(ToBt(rb.angularVelocity_));
+    }
+    RecordWritten(b, transform);
+  }
+
+  static bool c0IsIdentity(const btTransform& t) {
+    return t.getOrigin().isZero() && t.getRotation() == btQuaternion::getIdentity();
+  }
+
+  static void RecordWritten(BodyEntry& b, const Transform& transform) {
+    b.writtenLocalPosition = transform.LocalPosition();
+    b.writtenLocalRotation = transform.LocalRotation();
+    b.writtenParent = transform.Parent();
+  }
+
+  /// Builds what joined or changed since the last step or ray, in the order it joined.
+  void Flush() {
+    if (!dirty) return;
+    dirty = false;
+    // A scene freed without its steps leaves entries whose components are gone.
+    for (auto& c : colliders)
+      if (!c->collider) {
+        Detach(*c);
+        Forget(*c);
+      }
+    std::erase_if(colliders, [](const auto& c) { return !c->collider; });
+    for (auto& b : bodies)
+      if (!b->body) {
+        ReleaseRigid(*b);
+        for (ColliderEntry* c : b->colliders) c->body = nullptr;
+      }
+    std::erase_if(bodies, [](const auto& b) { return !b->body; });
+
+    for (auto& c : colliders) {
+      if (!c->shape) BuildShape(*c);
+      c->attached = BodyFor(*c->raw);
+      BodyEntry* wanted = c->raw->isTrigger ? nullptr : c->attached;
+      const bool placed = c->body ? c->body == wanted : (c->object && !wanted);
+      if (placed) continue;
+      Detach(*c);
+      if (wanted) {
+        wanted->colliders.push_back(c.get());
+        ReleaseRigid(*wanted);
+        c->body = wanted;
+      } else {
+        BuildStandalone(*c);
+      }
+    }
+    for (auto& b : bodies)
+      if (b->dirty) BuildRigid(*b);
+  }
+
+  void PushBeforeStep() {
+    for (auto& c : colliders) {
+      if (!c->object) continue;
+      const Transform::Pose pose = c->raw->GetTransform().WorldPose();
+      if (!SamePose(pose.position, pose.rotation, c->placedPosition, c->placedRotation)) PlaceStandalone(*c);
+    }
+    for (auto& b : bodies) {
+      if (!b->rigid) continue;
+      RigidBody& rb = *b->raw;
+      Transform& transform = rb.GetTransform();
+      if (b->kinematic) {
+        b->from = b->rigid->getWorldTransform();
+        const Transform::Pose pose = transform.WorldPose();
+        b->to = ToBt(rb.movePosition_.value_or(pose.position), rb.moveRotation_.value_or(pose.rotation));
+        b->moving = !(b->from == b->to);
+      } else if (transform.Parent() != b->writtenParent) {
+        // Re-parented: its parent's moves never drag it, so the simulated world pose stands.
+        b->writtenParent = transform.Parent();
+      } else if (transform.LocalPosition() != b->writtenLocalPosition ||
+                 !(transform.LocalRotation() == b->writtenLocalRotation)) {
+        // Game code placed the body; a move of its parent alone leaves its world motion be.
+        const btTransform pose = WorldTransformOf(transform);
+        b->rigid->setWorldTransform(pose);
+        b->rigid->setInterpolationWorldTransform(pose);
+        b->rigid->activate(true);
+        RecordWritten(*b, transform);
+      }
+    }
+  }
+
+  void MoveKinematic(int substep) {
+    for (auto& b : bodies) {
+      if (!b->rigid || !b->kinematic || !b->moving) continue;
+      if (substep == kSubsteps) {
+        b->motion->setWorldTransform(b->to);
+        continue;
+      }
+      const btScalar t = static_cast<btScalar>(substep) / kSubsteps;
+      const btTransform& from = b->from;
+      b->motion->setWorldTransform(btTransform(from.getRotation().slerp(b->to.getRotation(), t),
+                                               from.getOrigin().lerp(b->to.getOrigin(), t)));
+    }
+  }
+
+  void PullAfterStep() {
+    for (auto& b : bodies) {
+      if (!b->rigid) continue;
+      RigidBody& rb = *b->raw;
+      Transform& transform = rb.GetTransform();
+      if (!b->kinematic) {
+        const btTransform& pose = b->rigid->getWorldTransform();
+        transform.SetPosition(FromBt(pose.getOrigin()));
+        transform.SetRotation(FromBt(pose.getRotation()));
+        RecordWritten(*b, transform);
+      } else if (rb.movePosition_ || rb.moveRotation_) {
+        if (rb.movePosition_) transform.SetPosition(*rb.movePosition_);
+        if (rb.moveRotation_) transform.SetRotation(*rb.moveRotation_);
+        rb.movePosition_.reset();
+        rb.moveRotation_.reset();
+      }
+    }
+  }
+
+  void CollectTriggers() {
+    std::vector<Touch> now;
+    for (auto& c : colliders) {
+      if (!c->object || !c->raw->isTrigger) continue;
+      TouchCollector collector(c->object.get());
+      world.contactTest(c->object.get(), collector);
+      for (ColliderEntry* other : collector.found) {
+        if (other == c.get()) continue;
+        // Two static shapes never report each other, nor does a trigger its own body.
+        if (!c->attached && !other->attached) continue;
+        if (c->attached && c->attached == other->attached) continue;
+        now.push_back({c.get(), other});
+      }
+    }
+    for (const Touch& t : now)
+      if (std::find(touching.begin(), touching.end(), t) == touching.end())
+        events.push_back({t.trigger->collider, t.other->collider, true});
+    for (const Touch& t : touching)
+      if (std::find(now.begin(), now.end(), t) == now.end())
+        events.push_back({t.trigger->collider, t.other->collider, false});
+    touching = std::move(now);
+  }
+
+  void DeliverTriggers() {
+    std::vector<TriggerEvent> delivering = std::move(events);
+    events.clear();
+    for (const TriggerEvent& event : delivering) {
+      Collider* trigger = event.trigger.TryGet();
+      if (!trigger) continue;
+      // A snapshot by handle: a receiver may add, remove or destroy components.
+      std::vector<Ref<Behaviour>> receivers;
+      for (const auto& component : trigger->GetSceneObject().Components())
+        if (auto* behaviour = dynamic_cast<Behaviour*>(component.get());
+            behaviour && dynamic_cast<ITriggerReceiver*>(behaviour))
+          receivers.push_back(RefTo<Behaviour>(*behaviour));
+      for (const Ref<Behaviour>& receiverRef : receivers) {
+        Behaviour* behaviour = receiverRef.TryGet();
+        Collider* other = event.other.TryGet();
+        if (!other) break;
+        if (!behaviour || !behaviour->IsActiveAndEnabled()) continue;
+        auto* receiver = dynamic_cast<ITriggerReceiver*>(behaviour);
+        GuardedStep(behaviour->GetScene().GetLog(), *behaviour, event.entered ? "trigger enter" : "trigger leave",
+                    [&] {
+                      if (event.entered)
+                        receiver->HandleTriggerEntered(*other);
+                      else
+                        receiver->HandleTriggerLeft(*other);
+                    });
+      }
+    }
+  }
+
+  btDefaultCollisionConfiguration configuration;
+  btCollisionDispatcher dispatcher;
+  btDbvtBroadphase broadphase;
+  btSequentialImpulseConstraintSolver solver;
+  btDiscreteDynamicsWorld world;
+  // Declared after the world: entries hold what the world points at, and the destructor
+  // takes everything out of the world before either goes.
+  std::vector<std::unique_ptr<ColliderEntry>> colliders;
+  std::vector<std::unique_ptr<BodyEntry>> bodies;
+  std::vector<Touch> touching;
+  std::vector<TriggerEvent> events;
+  bool dirty = false;
+  bool simulating = false;
+};
+
+PhysicsWorld::PhysicsWorld() : impl_(std::make_unique<Impl>()) {}
+PhysicsWorld::~PhysicsWorld() = default;
+
+void PhysicsWorld::Step(float fixedDeltaTime) {
+  Impl& m = *impl_;
+  m.Flush();
+  m.PushBeforeStep();
+  const btScalar substep = fixedDeltaTime / kSubsteps;
+  m.simulating = true;
+  for (int i = 1; i <= kSubsteps; ++i) {
+    m.MoveKinematic(i);
+    // No substeps of Bullet's own: it would jump kinematic bodies to their target at once.
+    m.world.stepSimulation(substep, 0, substep);
+  }
+  m.simulating = false;
+  m.PullAfterStep();
+  m.CollectTriggers();
+  m.DeliverTriggers();
+}
+
+bool PhysicsWorld::Simulating() const { return impl_->simulating; }
+
+std::optional<RaycastHit> PhysicsWorld::Raycast(Vec3 origin, Vec3 direction, float maxDistance, std::uint32_t mask,
+                                                const RaycastFilter& filter) {
+  const float length = direction.Length();
+  assert(length > 0 && "PhysicsWorld::Raycast: the direction must not be zero");
+  if (!(length > 0) || !(maxDistance > 0)) return std::nullopt;
+  impl_->Flush();
+  const btVector3 from = ToBt(origin);
+  const btVector3 to = ToBt(origin + direction * (maxDistance / length));
+  NearestRay ray(from, to, mask, filter);
+  impl_->world.rayTest(from, to, ray);
+  if (!ray.hasHit() || !ray.hit) return std::nullopt;
+  return RaycastHit{ray.hit->collider, FromBt(ray.m_hitPointWorld), FromBt(ray.m_hitNormalWorld.normalized()),
+                    ray.m_closestHitFraction * maxDistance};
+}
+
+std::size_t PhysicsWorld::SimulatedObjectCount() const {
+  return static_cast<std::size_t>(impl_->world.getNumCollisionObjects());
+}
+
+void PhysicsWorld::Join(Collider& collider) {
+  assert(!impl_->simulating && "a collider joined the world while it was simulating");
+  auto entry = std::make_unique<ColliderEntry>();
+  entry->collider = RefTo<Collider>(collider);
+  entry->raw = &collider;
+  collider.entry_ = entry.get();
+  collider.world_ = this;
+  impl_->colliders.push_back(std::move(entry));
+  impl_->dirty = true;
+  // A body on this object or a parent takes the collider in at its next build.
+  if (BodyEntry* body = impl_->BodyFor(collider)) body->dirty = true;
+}
+
+void PhysicsWorld::Leave(Collider& collider) {
+  Impl& m = *impl_;
+  ColliderEntry* entry = collider.entry_;
+  if (!entry) return;
+  m.Detach(*entry);
+  m.Forget(*entry);
+  collider.entry_ = nullptr;
+  collider.world_ = nullptr;
+  std::erase_if(m.colliders, [&](const auto& c) { return c.get() == entry; });
+  m.dirty = true;
+}
+
+void PhysicsWorld::Join(RigidBody& body) {
+  assert(!impl_->simulating && "a rigid body joined the world while it was simulating");
+  auto entry = std::make_unique<BodyEntry>();
+  entry->body = RefTo(body);
+  entry->raw = &body;
+  body.entry_ = entry.get();
+  body.world_ = this;
+  impl_->bodies.push_back(std::move(entry));
+  impl_->dirty = true;
+}
+
+void PhysicsWorld::Leave(RigidBody& body) {
+  Impl& m = *impl_;
+  BodyEntry* entry = body.entry_;
+  if (!entry) return;
+  m.ReleaseRigid(*entry);
+  // Its colliders stand alone (static) from the next build, unless another body takes them.
+  for (ColliderEntry* c : entry->colliders) c->body = nullptr;
+  for (auto& c : m.colliders)
+    if (c->attached == entry) c->attached = nullptr;
+  body.entry_ = nullptr;
+  body.world_ = nullptr;
+  std::erase_if(m.bodies, [&](const auto& b) { return b.get() == entry; });
+  m.dirty = true;
+}
+
+Vec3 PhysicsWorld::LinearVelocityOf(const BodyEntry& entry) const {
+  return entry.rigid ? FromBt(entry.rigid->getLinearVelocity()) : entry.raw->linearVelocity_;
+}
+
+Vec3 PhysicsWorld::AngularVelocityOf(const BodyEntry& entry) const {
+  return entry.rigid ? FromBt(entry.rigid->getAngularVelocity()) : entry.raw->angularVelocity_;
+}
+
+void PhysicsWorld::SetVelocities(BodyEntry& entry, Vec3 linear, Vec3 angular) {
+  if (!entry.rigid || entry.kinematic) return;
+  entry.rigid->setLinearVelocity(ToBt(linear));
+  entry.rigid->setAngularVelocity(ToBt(angular));
+  entry.rigid->activate(true);
+}
+
+}  // namespace tiedown

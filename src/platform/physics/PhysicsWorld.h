@@ -1,0 +1,71 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <optional>
+
+#include "platform/math/Vec3.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/RaycastFilter.h"
+#include "platform/physics/RaycastHit.h"
+#include "platform/scene/IPhysicsWorld.h"
+
+namespace tiedown {
+
+class RigidBody;
+struct BodyEntry;
+
+/// The rigid-body simulation of a scene: the colliders and bodies that are enabled, stepped
+/// by the frame loop. The app makes one, points `SceneServices::physics` at it and
+/// `Provide`s it; tests make their own. It must outlive the scenes whose components joined it.
+///
+/// One `Step` of the fixed step runs `kSubsteps` equal simulation steps. Before them, what
+/// game code moved is pushed in (static colliders, kinematic targets, dynamic bodies placed by
+/// hand); kinematic bodies move from their pose before the step to their target in equal
+/// parts, one per substep. After them, dynamic bodies' world poses are written back to their
+/// transforms, trigger contacts are compared with the last step's, and the enter and leave
+/// calls are made, so no game code runs while the simulation walks its contacts.
+/// The same set-up and the same calls give bit-identical poses, in one process or across
+/// processes.
+class PhysicsWorld final : public IPhysicsWorld {
+ public:
+  static constexpr int kSubsteps = 4;
+  static constexpr int kSolverIterations = 40;
+  static constexpr float kGravity = -9.81f;
+
+  PhysicsWorld();
+  ~PhysicsWorld() override;
+  PhysicsWorld(const PhysicsWorld&) = delete;
+  PhysicsWorld& operator=(const PhysicsWorld&) = delete;
+
+  void Step(float fixedDeltaTime) override;
+
+  /// The nearest collider whose group is in `mask` along the ray from `origin` in `direction`
+  /// (any length but zero), within `maxDistance`; nothing when none is.
+  std::optional<RaycastHit> Raycast(Vec3 origin, Vec3 direction, float maxDistance,
+                                    std::uint32_t mask = Collider::kAllGroups, const RaycastFilter& filter = {});
+
+  /// Objects in the simulation now (a body with all its colliders counts once, a static or
+  /// trigger collider once each); colliders and bodies enabled since the last step or ray
+  /// are counted once they are built, at the next one.
+  std::size_t SimulatedObjectCount() const;
+  /// True while the simulation itself runs (inside its substeps), when no game code may.
+  bool Simulating() const;
+
+ private:
+  friend class Collider;
+  friend class RigidBody;
+  void Join(Collider& collider);
+  void Leave(Collider& collider);
+  void Join(RigidBody& body);
+  void Leave(RigidBody& body);
+  Vec3 LinearVelocityOf(const BodyEntry& entry) const;
+  Vec3 AngularVelocityOf(const BodyEntry& entry) const;
+  void SetVelocities(BodyEntry& entry, Vec3 linear, Vec3 angular);
+
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace tiedown

@@ -1,0 +1,59 @@
+#pragma once
+
+#include <optional>
+
+#include "platform/math/Quat.h"
+#include "platform/math/Vec3.h"
+#include "platform/scene/Behaviour.h"
+
+namespace tiedown {
+
+class PhysicsWorld;
+struct BodyEntry;
+
+/// Makes its object, with the colliders on it and on children without a body of their own,
+/// one simulated body. Dynamic bodies are moved by the simulation, which writes their world
+/// pose (never the scale) back to the transform after each step; between steps the transform
+/// is the truth, and a pose set on it by game code moves the body there. A dynamic body under
+/// a moving parent keeps its own world-space motion. Kinematic bodies follow their transform,
+/// or the pose given to `MovePosition` / `MoveRotation`, reached smoothly over the step's
+/// substeps so they push what they meet. A body without an enabled collider is not simulated.
+/// `mass`, `isKinematic` and `useGravity` are read when the body joins the simulation (its
+/// enable step).
+class RigidBody final : public Behaviour {
+ public:
+  /// Kilograms; kinematic bodies ignore it.
+  float mass = 1;
+  bool isKinematic = false;
+  bool useGravity = true;
+
+  /// Metres per second, in world space.
+  Vec3 LinearVelocity() const;
+  void SetLinearVelocity(Vec3 velocity);
+  /// Radians per second about each world axis.
+  Vec3 AngularVelocity() const;
+  void SetAngularVelocity(Vec3 velocity);
+
+  /// Kinematic bodies: the world position (rotation) to reach by the end of the next physics
+  /// step, through the substeps; the transform holds it after that step.
+  void MovePosition(Vec3 position);
+  void MoveRotation(Quat rotation);
+
+  void HandleEnable() override;
+  void HandleDisable() override;
+  void HandleDestroy() override;
+
+ private:
+  friend class PhysicsWorld;
+  void Leave();
+
+  PhysicsWorld* world_ = nullptr;
+  BodyEntry* entry_ = nullptr;
+  // Kept while the body is outside the simulation, and handed to it when it joins.
+  Vec3 linearVelocity_{};
+  Vec3 angularVelocity_{};
+  std::optional<Vec3> movePosition_;
+  std::optional<Quat> moveRotation_;
+};
+
+}  // namespace tiedown
