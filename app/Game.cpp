@@ -18,6 +18,8 @@ Game::Game(Options options)
       scene_(std::make_unique<Scene>(services_)),
       loop_(std::make_unique<FrameLoop>(*scene_)) {
   services_.log.AddSink(stdoutSink_);
+  services_.physics = &physics_;
+  services_.Provide<PhysicsWorld>(&physics_);
   RegisterGameComponents(registry_);
   RegisterGameAssetLoaders(assets_);
   assets_.SetLog(&services_.log);

@@ -10,6 +10,7 @@
 #include "platform/assets/AssetDatabase.h"
 #include "platform/assets/ComponentRegistry.h"
 #include "platform/scene/FrameLoop.h"
+#include "platform/physics/PhysicsWorld.h"
 #include "platform/audio/OpenAlAudioDevice.h"
 #include "platform/scene/Scene.h"
 #include "platform/haptics/SdlHaptics.h"
@@ -64,6 +65,7 @@ class Game {
   // Declared before the scene, so they outlive every source and request in it.
   std::unique_ptr<OpenAlAudioDevice> audioDevice_;
   std::unique_ptr<SdlHaptics> haptics_;
+  PhysicsWorld physics_;
   ComponentRegistry registry_;
   AssetDatabase assets_;
   std::unique_ptr<Scene> scene_;

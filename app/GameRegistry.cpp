@@ -7,6 +7,7 @@
 #include "motion/MotionComponents.h"
 #include "platform/assets/Template.h"
 #include "platform/audio/WavFile.h"
+#include "platform/physics/PhysicsComponents.h"
 #include "ui/UiComponents.h"
 
 namespace tiedown {
@@ -19,6 +20,7 @@ void RegisterGameComponents(ComponentRegistry& registry) {
   RegisterGameplayComponents(registry);
   RegisterAudioComponents(registry);
   RegisterUiComponents(registry);
+  RegisterPhysicsComponents(registry);
 }
 
 void RegisterGameAssetLoaders(AssetDatabase& assets) {

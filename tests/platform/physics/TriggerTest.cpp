@@ -1,0 +1,126 @@
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "PhysicsScene.h"
+#include "platform/physics/ITriggerReceiver.h"
+
+namespace tiedown {
+namespace {
+
+using test::PhysicsScene;
+using Motion = PhysicsScene::Motion;
+
+/// Records each call with the other collider, and whether the simulation was running then.
+class TriggerLog final : public Behaviour, public ITriggerReceiver {
+ public:
+  struct Call {
+    bool entered;
+    Ref<Collider> other;
+    float otherY;
+  };
+  void HandleTriggerEntered(Collider& other) override { Record(true, other); }
+  void HandleTriggerLeft(Collider& other) override { Record(false, other); }
+
+  std::vector<Call> calls;
+  bool calledWhileSimulating = false;
+  std::function<void(Collider&)> onEnter;
+
+ private:
+  void Record(bool entered, Collider& other) {
+    calledWhileSimulating |= GetScene().GetServices().Require<PhysicsWorld>().Simulating();
+    calls.push_back({entered, RefTo<Collider>(other), other.GetTransform().Position().y});
+    if (entered && onEnter) onEnter(other);
+  }
+};
+
+struct TriggerScene : PhysicsScene {
+  TriggerScene() {
+    zone = &Box("Zone", {0, 0, 0}, {2, 2, 2}, Motion::Static);
+    zone->isTrigger = true;
+    log = &zone->GetSceneObject().AddComponent<TriggerLog>();
+  }
+  SphereCollider& Ball(Vec3 at, float radius = 0.25f) {
+    SceneObject& object = world.scene().CreateObject("Ball");
+    object.GetTransform().SetPosition(at);
+    object.AddComponent<RigidBody>();
+    auto& ball = object.AddComponent<SphereCollider>();
+    ball.radius = radius;
+    return ball;
+  }
+  BoxCollider* zone = nullptr;
+  TriggerLog* log = nullptr;
+};
+
+TEST(TriggerTest, FallingBallEntersAndLeavesOnceEachAfterTheStep) {
+  TriggerScene s;
+  SphereCollider& ball = s.Ball({0, 3, 0});
+  BoxCollider& bystander = s.Box("Bystander", {10, 3, 0}, {1, 1, 1});
+  s.Steps(150);  // through the zone (no contact response) and on down
+  ASSERT_EQ(s.log->calls.size(), 2u);
+  EXPECT_TRUE(s.log->calls[0].entered);
+  EXPECT_FALSE(s.log->calls[1].entered);
+  for (const auto& call : s.log->calls) EXPECT_EQ(call.other, RefTo<Collider>(ball));
+  EXPECT_FALSE(s.log->calledWhileSimulating);
+  // Told after the step: the ball's transform already holds the pose that touches the zone.
+  EXPECT_LE(s.log->calls[0].otherY, 1.25f);
+  EXPECT_GE(s.log->calls[1].otherY, -1.25f - 0.5f);
+  EXPECT_LT(PhysicsScene::At(ball).y, -5) << "passed through";
+  EXPECT_LT(PhysicsScene::At(bystander).y, -5);
+}
+
+TEST(TriggerTest, OverlappingBoundsWithoutContactIsNotAnEntry) {
+  TriggerScene s;
+  // Off the zone's corner: the bounding boxes overlap, the shapes are 2 cm apart.
+  SphereCollider& ball = s.Ball({1.3f, 1.3f, 1.3f}, 0.5f);
+  PhysicsScene::Body(ball).isKinematic = true;
+  s.Steps(3);
+  EXPECT_TRUE(s.log->calls.empty());
+  PhysicsScene::Body(ball).MovePosition({1.2f, 1.2f, 1.2f});
+  s.Steps(2);
+  ASSERT_EQ(s.log->calls.size(), 1u);
+  EXPECT_TRUE(s.log->calls[0].entered);
+}
+
+TEST(TriggerTest, ReceiverThatDestroysTheOtherBodyOnEntryLeavesNothingDangling) {
+  TriggerScene s;
+  SphereCollider& ball = s.Ball({0, 2, 0});
+  s.log->onEnter = [&](Collider& other) { s.world.scene().Destroy(other.GetSceneObject()); };
+  s.Steps(40);
+  ASSERT_EQ(s.log->calls.size(), 1u) << "no leave for a collider destroyed inside";
+  EXPECT_FALSE(s.log->calls[0].other);
+  EXPECT_EQ(s.physics.SimulatedObjectCount(), 1u);
+  EXPECT_FALSE(s.physics.Raycast({0, 10, 0}, {0, -1, 0}, 20));
+  (void)ball;
+}
+
+TEST(TriggerTest, ReceiverThatDisablesTheOtherAtOnceOrThrowsEndsOnlyItsOwnCall) {
+  TriggerScene s;
+  SphereCollider& first = s.Ball({0, 2, 0});
+  SphereCollider& second = s.Ball({0.5f, 2, 0});
+  // A second receiver on the zone that throws on the first call, then hides the ball.
+  struct Thrower final : Behaviour, ITriggerReceiver {
+    int calls = 0;
+    void HandleTriggerEntered(Collider& other) override {
+      if (++calls == 1) throw std::runtime_error("broken receiver");
+      other.GetSceneObject().SetActive(false);
+    }
+  };
+  auto& thrower = s.zone->GetSceneObject().AddComponent<Thrower>();
+  s.Steps(60);
+  EXPECT_TRUE(s.world.log().Contains(LogLevel::Error, "broken receiver"));
+  EXPECT_EQ(thrower.calls, 2);
+  // Both entries reached the log; the ball hidden from inside left without a leave, the other
+  // fell on through and left.
+  int enters = 0, leaves = 0;
+  for (const auto& call : s.log->calls) (call.entered ? enters : leaves)++;
+  EXPECT_EQ(enters, 2);
+  EXPECT_EQ(leaves, 1);
+
+  EXPECT_NE(first.GetSceneObject().IsActiveSelf(), second.GetSceneObject().IsActiveSelf());
+}
+
+}  // namespace
+}  // namespace tiedown
