@@ -80,10 +80,11 @@ std::unique_ptr<btCollisionShape> BuildShape(const Collider::Shape& shape, Vec3 
     case Collider::Shape::Kind::Sphere:
       return std::make_unique<btSphereShape>(std::fabs(shape.radius) * std::max({scale.x, scale.y, scale.z}));
     case Collider::Shape::Kind::Capsule: {
-      const float along = shape.axis == CapsuleAxis::X ? scale.x : shape.axis == CapsuleAxis::Y ? scale.y : scale.z;
+      // A number that names no axis (kept by the loader, with a warning) reads as Y.
+      const float along = shape.axis == CapsuleAxis::X ? scale.x : shape.axis == CapsuleAxis::Z ? scale.z : scale.y;
       const float across = shape.axis == CapsuleAxis::X   ? std::max(scale.y, scale.z)
-                           : shape.axis == CapsuleAxis::Y ? std::max(scale.x, scale.z)
-                                                          : std::max(scale.x, scale.y);
+                           : shape.axis == CapsuleAxis::Z ? std::max(scale.x, scale.y)
+                                                          : std::max(scale.x, scale.z);
       const float radius = std::fabs(shape.radius) * across;
       const float cylinder = std::max(0.0f, std::fabs(shape.height) * along - 2 * radius);
       if (shape.axis == CapsuleAxis::X) return std::make_unique<btCapsuleShapeX>(radius, cylinder);
@@ -361,22 +362,20 @@ struct PhysicsWorld::Impl {
       if (b->dirty) BuildRigid(*b);
   }
 
-  void PushBeforeStep() {
+  /// What game code placed since the last step: static and trigger colliders whose transforms
+  /// moved, dynamic bodies set to a pose. Rays between steps need the bounds updated at once.
+  void PushPlacements(bool updateBounds) {
     for (auto& c : colliders) {
       if (!c->object) continue;
       const Transform::Pose pose = c->raw->GetTransform().WorldPose();
-      if (!SamePose(pose.position, pose.rotation, c->placedPosition, c->placedRotation)) PlaceStandalone(*c);
+      if (SamePose(pose.position, pose.rotation, c->placedPosition, c->placedRotation)) continue;
+      PlaceStandalone(*c);
+      if (updateBounds) world.updateSingleAabb(c->object.get());
     }
     for (auto& b : bodies) {
-      if (!b->rigid) continue;
-      RigidBody& rb = *b->raw;
-      Transform& transform = rb.GetTransform();
-      if (b->kinematic) {
-        b->from = b->rigid->getWorldTransform();
-        const Transform::Pose pose = transform.WorldPose();
-        b->to = ToBt(rb.movePosition_.value_or(pose.position), rb.moveRotation_.value_or(pose.rotation));
-        b->moving = !(b->from == b->to);
-      } else if (transform.Parent() != b->writtenParent) {
+      if (!b->rigid || b->kinematic) continue;
+      Transform& transform = b->raw->GetTransform();
+      if (transform.Parent() != b->writtenParent) {
         // Re-parented: its parent's moves never drag it, so the simulated world pose stands.
         b->writtenParent = transform.Parent();
       } else if (transform.LocalPosition() != b->writtenLocalPosition ||
@@ -387,7 +386,20 @@ struct PhysicsWorld::Impl {
         b->rigid->setInterpolationWorldTransform(pose);
         b->rigid->activate(true);
         RecordWritten(*b, transform);
+        if (updateBounds) world.updateSingleAabb(b->rigid.get());
       }
+    }
+  }
+
+  /// Each kinematic body goes from where the last step left it to its target.
+  void AimKinematic() {
+    for (auto& b : bodies) {
+      if (!b->rigid || !b->kinematic) continue;
+      RigidBody& rb = *b->raw;
+      b->from = b->rigid->getWorldTransform();
+      const Transform::Pose pose = rb.GetTransform().WorldPose();
+      b->to = ToBt(rb.movePosition_.value_or(pose.position), rb.moveRotation_.value_or(pose.rotation));
+      b->moving = !(b->from == b->to);
     }
   }
 
@@ -497,7 +509,8 @@ PhysicsWorld::~PhysicsWorld() = default;
 void PhysicsWorld::Step(float fixedDeltaTime) {
   Impl& m = *impl_;
   m.Flush();
-  m.PushBeforeStep();
+  m.PushPlacements(false);
+  m.AimKinematic();
   const btScalar substep = fixedDeltaTime / kSubsteps;
   m.simulating = true;
   for (int i = 1; i <= kSubsteps; ++i) {
@@ -519,6 +532,7 @@ std::optional<RaycastHit> PhysicsWorld::Raycast(Vec3 origin, Vec3 direction, flo
   assert(length > 0 && "PhysicsWorld::Raycast: the direction must not be zero");
   if (!(length > 0) || !(maxDistance > 0)) return std::nullopt;
   impl_->Flush();
+  impl_->PushPlacements(true);
   const btVector3 from = ToBt(origin);
   const btVector3 to = ToBt(origin + direction * (maxDistance / length));
   NearestRay ray(from, to, mask, filter);

@@ -42,7 +42,9 @@ class PhysicsWorld final : public IPhysicsWorld {
   void Step(float fixedDeltaTime) override;
 
   /// The nearest collider whose group is in `mask` along the ray from `origin` in `direction`
-  /// (any length but zero), within `maxDistance`; nothing when none is.
+  /// (any length but zero), within `maxDistance`; nothing when none is. Static colliders and
+  /// dynamic bodies are where their transforms say; kinematic bodies where the last step
+  /// left them (they reach their targets only by stepping).
   std::optional<RaycastHit> Raycast(Vec3 origin, Vec3 direction, float maxDistance,
                                     std::uint32_t mask = Collider::kAllGroups, const RaycastFilter& filter = {});
 

@@ -16,10 +16,11 @@ class PhysicsScene {
  public:
   static constexpr float kStep = 0.02f;
 
-  PhysicsScene() {
+  /// `start`: false leaves the scene unstarted, as a scene being loaded is.
+  explicit PhysicsScene(bool start = true) {
     world.services().physics = &physics;
     world.services().Provide<PhysicsWorld>(&physics);
-    world.Start();
+    if (start) world.Start();
   }
 
   enum class Motion { Static, Dynamic, Kinematic };

@@ -44,7 +44,21 @@ TEST(RaycastTest, NearestHitThroughMasksTriggersAndIgnoredColliders) {
     EXPECT_NEAR(Vec3::Distance(hit->point, c.origin + Vec3{0, 0, c.distance}), 0, 1e-4f);
     EXPECT_NEAR(Vec3::Distance(hit->normal, {0, 0, -1}), 0, 1e-4f);
   }
-  (void)far;
+
+  // Moved between steps: rays see static colliders and dynamic bodies where their transforms are.
+  near.GetTransform().SetPosition({5, 0, 3});
+  BoxCollider& box = s.Box("Box", {-5, 0, 4}, {1, 1, 1});
+  s.Steps(1);
+  box.GetTransform().SetPosition({-5, 0, 6});
+  auto moved = s.physics.Raycast({5, 0, 0}, {0, 0, 1}, 12);
+  ASSERT_TRUE(moved);
+  EXPECT_EQ(moved->collider, RefTo<Collider>(near));
+  auto placed = s.physics.Raycast({-5, 0, 0}, {0, 0, 1}, 12);
+  ASSERT_TRUE(placed);
+  EXPECT_NEAR(placed->distance, 5.5f, 1e-4f);
+  auto behind = s.physics.Raycast({0, 0, 0}, {0, 0, 1}, 12);
+  ASSERT_TRUE(behind);
+  EXPECT_EQ(behind->collider, RefTo<Collider>(far)) << "the near box moved out of the way";
 }
 
 TEST(RaycastTest, NamesTheChildColliderOfACompoundBody) {
