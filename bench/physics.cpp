@@ -45,7 +45,7 @@ struct EngineSetUp {
     services.Provide<PhysicsWorld>(&physics);
     SceneObject& bedObject = scene->CreateObject("Bed");
     bed = &bedObject.AddComponent<RigidBody>();
-    bed->isKinematic = true;
+    bed->kinematic = true;
     bedObject.AddComponent<BoxCollider>().size = {BedWidth(count), 0.5f, BedWidth(count)};
     for (int i = 0; i < count; ++i) {
       SceneObject& box = scene->CreateObject("Box");

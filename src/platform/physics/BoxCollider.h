@@ -4,7 +4,7 @@
 
 namespace tiedown {
 
-/// A box of `size` (full edge lengths, local axes) around `center`.
+/// A box of `size` (full edge lengths, local axes) around `offset`.
 class BoxCollider final : public Collider {
  public:
   Vec3 size = Vec3::One();

@@ -4,7 +4,7 @@
 
 namespace tiedown {
 
-/// A capsule around `center` along `axis`: `height` is its whole length, end caps included
+/// A capsule around `offset` along `axis`: `height` is its whole length, end caps included
 /// (a height below twice the radius gives a sphere).
 class CapsuleCollider final : public Collider {
  public:

@@ -17,13 +17,20 @@ struct ColliderEntry;
 /// `Require<PhysicsWorld>()` when it is enabled). It moves with the rigid body on its object or
 /// the nearest parent (its attached body); without one it is static, placed where its
 /// transform is before every step. Shape sizes take the object's world scale when the
-/// collider joins the simulation; the centre is an offset in the object's local frame.
+/// collider joins the simulation; the offset is in the object's local frame.
 ///
 /// It joins the simulation in its enable step and leaves it in its disable or destruction
 /// step, so a collider that is disabled or destroyed is gone from the world (rays no longer
 /// hit it) before the next step. A trigger has no contact response: it reports what touches it
 /// to the `ITriggerReceiver` behaviours on its object, after the step. Contacts and rays
-/// respect collision groups: two colliders touch when each one's group is in the other's mask.
+/// respect collision groups: two colliders touch when each one's group is in the other's mask;
+/// a body's colliders share one group and mask, the union of theirs.
+///
+/// The shape, `trigger`, the groups and the attached body are read when the collider is built:
+/// at the first step or ray after it (or a body near it) joins or leaves. To apply a later change,
+/// disable and enable it. A trigger stands alone even on a body, placed where its transform
+/// was before each step; two static colliders never report each other, nor does a trigger
+/// report its own body.
 class Collider : public Behaviour {
  public:
   /// Every group: the default mask.
@@ -40,8 +47,8 @@ class Collider : public Behaviour {
   virtual Shape Describe() const = 0;
 
   /// Offset of the shape from the object's origin, in the object's local frame.
-  Vec3 center{};
-  bool isTrigger = false;
+  Vec3 offset{};
+  bool trigger = false;
   /// The groups this collider is in (bits), and the groups it touches.
   std::uint32_t group = 1;
   std::uint32_t mask = kAllGroups;

@@ -12,8 +12,8 @@ namespace {
 
 template <class T>
 ComponentRegistry::Builder<T> ColliderFields(ComponentRegistry::Builder<T> builder) {
-  builder.Field("center", &Collider::center)
-      .Field("isTrigger", &Collider::isTrigger)
+  builder.Field("offset", &Collider::offset)
+      .Field("trigger", &Collider::trigger)
       .Field("group", &Collider::group)
       .Field("mask", &Collider::mask);
   return builder;
@@ -25,8 +25,8 @@ void RegisterPhysicsComponents(ComponentRegistry& registry) {
   registry.Enum<CapsuleAxis>("CapsuleAxis");
   registry.Component<RigidBody>("RigidBody")
       .Field("mass", &RigidBody::mass)
-      .Field("isKinematic", &RigidBody::isKinematic)
-      .Field("useGravity", &RigidBody::useGravity);
+      .Field("kinematic", &RigidBody::kinematic)
+      .Field("pulledByGravity", &RigidBody::pulledByGravity);
   ColliderFields(registry.Component<BoxCollider>("BoxCollider")).Field("size", &BoxCollider::size);
   ColliderFields(registry.Component<SphereCollider>("SphereCollider")).Field("radius", &SphereCollider::radius);
   ColliderFields(registry.Component<CapsuleCollider>("CapsuleCollider"))

@@ -181,11 +181,17 @@ struct PhysicsWorld::Impl {
     // goes, and its components forget it.
     for (auto& b : bodies) {
       ReleaseRigid(*b);
-      if (RigidBody* rb = b->body.TryGet()) rb->entry_ = nullptr, rb->world_ = nullptr;
+      if (RigidBody* rb = b->body.TryGet()) {
+        rb->entry_ = nullptr;
+        rb->world_ = nullptr;
+      }
     }
     for (auto& c : colliders) {
       DropStandalone(*c);
-      if (Collider* col = c->collider.TryGet()) col->entry_ = nullptr, col->world_ = nullptr;
+      if (Collider* col = c->collider.TryGet()) {
+        col->entry_ = nullptr;
+        col->world_ = nullptr;
+      }
     }
   }
 
@@ -232,7 +238,7 @@ struct PhysicsWorld::Impl {
     const Vec3 scale = AbsScale(c.raw->GetTransform().WorldScale());
     c.shape = tiedown::BuildShape(c.raw->Describe(), scale);
     c.shape->setUserPointer(&c);
-    c.offset = ToBt(Vec3::Scale(c.raw->center, scale));
+    c.offset = ToBt(Vec3::Scale(c.raw->offset, scale));
   }
 
   void PlaceStandalone(ColliderEntry& c) {
@@ -252,7 +258,7 @@ struct PhysicsWorld::Impl {
       c.object->setCollisionShape(c.compound.get());
     }
     int flags = btCollisionObject::CF_STATIC_OBJECT;
-    if (c.raw->isTrigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
+    if (c.raw->trigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
     c.object->setCollisionFlags(flags);
     PlaceStandalone(c);
     world.addCollisionObject(c.object.get(), static_cast<int>(c.raw->group), static_cast<int>(c.raw->mask));
@@ -285,7 +291,7 @@ struct PhysicsWorld::Impl {
       shape = b.compound.get();
     }
 
-    b.kinematic = rb.isKinematic;
+    b.kinematic = rb.kinematic;
     float mass = 0;
     btVector3 inertia(0, 0, 0);
     if (!b.kinematic) {
@@ -306,7 +312,7 @@ struct PhysicsWorld::Impl {
       b.rigid->setCollisionFlags(b.rigid->getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
       b.rigid->setActivationState(DISABLE_DEACTIVATION);
     }
-    if (!rb.useGravity) b.rigid->setFlags(b.rigid->getFlags() | BT_DISABLE_WORLD_GRAVITY);
+    if (!rb.pulledByGravity) b.rigid->setFlags(b.rigid->getFlags() | BT_DISABLE_WORLD_GRAVITY);
     world.addRigidBody(b.rigid.get(), static_cast<int>(group), static_cast<int>(mask));
     if (!b.kinematic) {
       b.rigid->setLinearVelocity(ToBt(rb.linearVelocity_));
@@ -346,7 +352,7 @@ struct PhysicsWorld::Impl {
     for (auto& c : colliders) {
       if (!c->shape) BuildShape(*c);
       c->attached = BodyFor(*c->raw);
-      BodyEntry* wanted = c->raw->isTrigger ? nullptr : c->attached;
+      BodyEntry* wanted = c->raw->trigger ? nullptr : c->attached;
       const bool placed = c->body ? c->body == wanted : (c->object && !wanted);
       if (placed) continue;
       Detach(*c);
@@ -439,7 +445,7 @@ struct PhysicsWorld::Impl {
   void CollectTriggers() {
     std::vector<Touch> now;
     for (auto& c : colliders) {
-      if (!c->object || !c->raw->isTrigger) continue;
+      if (!c->object || !c->raw->trigger) continue;
       TouchCollector collector(c->object.get());
       world.contactTest(c->object.get(), collector);
       for (ColliderEntry* other : collector.found) {

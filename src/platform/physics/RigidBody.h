@@ -18,14 +18,15 @@ struct BodyEntry;
 /// a moving parent keeps its own world-space motion. Kinematic bodies follow their transform,
 /// or the pose given to `MovePosition` / `MoveRotation`, reached smoothly over the step's
 /// substeps so they push what they meet. A body without an enabled collider is not simulated.
-/// `mass`, `isKinematic` and `useGravity` are read when the body joins the simulation (its
-/// enable step).
+/// `mass`, `kinematic` and `pulledByGravity` are read when the body is built: at the first step or
+/// ray after it joins (its enable step) or its colliders change. Re-parenting never moves a
+/// dynamic body: a pose set in the frame it is re-parented is not taken.
 class RigidBody final : public Behaviour {
  public:
   /// Kilograms; kinematic bodies ignore it.
   float mass = 1;
-  bool isKinematic = false;
-  bool useGravity = true;
+  bool kinematic = false;
+  bool pulledByGravity = true;
 
   /// Metres per second, in world space.
   Vec3 LinearVelocity() const;

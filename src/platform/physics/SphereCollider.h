@@ -4,7 +4,7 @@
 
 namespace tiedown {
 
-/// A sphere of `radius` around `center`; a non-uniform scale takes its largest axis.
+/// A sphere of `radius` around `offset`; a non-uniform scale takes its largest axis.
 class SphereCollider final : public Collider {
  public:
   float radius = 0.5f;

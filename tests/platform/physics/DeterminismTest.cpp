@@ -20,48 +20,67 @@ using Motion = PhysicsScene::Motion;
 
 constexpr const char* kHelperVariable = "TIEDOWN_PHYSICS_POSES_FOR_PARENT";
 
-/// A pile of boxes, spheres and capsules shoved by a kinematic pusher, stepped `steps` times;
-/// every body's pose as hex floats, exact to the bit.
-std::string RunPile(int steps) {
+/// A pile of boxes, spheres and capsules shoved by a kinematic pusher.
+class Pile {
+ public:
+  Pile() {
+    s.Box("Ground", {0, -0.5f, 0}, {30, 1, 30}, Motion::Static);
+    pusher_ = &PhysicsScene::Body(s.Box("Pusher", {-4, 0.75f, 0}, {0.3f, 1.5f, 4}, Motion::Kinematic));
+    for (int i = 0; i < 12; ++i) {
+      const float f = static_cast<float>(i);
+      SceneObject& object = s.world.scene().CreateObject("Piece");
+      object.GetTransform().SetPosition(
+          {0.3f * static_cast<float>(i % 3), 0.6f + 1.1f * f, 0.2f * static_cast<float>(i % 4)});
+      object.GetTransform().SetEulerAngles({7 * f, 13 * f, 3 * f});
+      object.AddComponent<RigidBody>().mass = 1 + 0.25f * f;
+      if (i % 3 == 0) {
+        object.AddComponent<BoxCollider>().size = {1, 0.8f, 0.6f};
+      } else if (i % 3 == 1) {
+        object.AddComponent<SphereCollider>().radius = 0.4f;
+      } else {
+        auto& capsule = object.AddComponent<CapsuleCollider>();
+        capsule.radius = 0.2f;
+        capsule.height = 1;
+        capsule.axis = CapsuleAxis::Z;
+      }
+      pieces_.push_back(&object.GetTransform());
+    }
+  }
+
+  void Steps(int n) {
+    for (int i = 0; i < n; ++i, ++done_) {
+      if (done_ > 30) pusher_->MovePosition(PhysicsScene::At(*pusher_) + Vec3{0.05f, 0, 0});
+      s.Steps(1);
+    }
+  }
+
+  /// Every piece's pose as hex floats, exact to the bit.
+  std::string Poses() const {
+    std::string out;
+    char buffer[64];
+    for (const Transform* t : pieces_) {
+      const Vec3 p = t->Position();
+      const Quat q = t->Rotation();
+      for (float v : {p.x, p.y, p.z, q.x, q.y, q.z, q.w}) {
+        std::snprintf(buffer, sizeof buffer, "%a ", static_cast<double>(v));
+        out += buffer;
+      }
+      out += ';';
+    }
+    return out;
+  }
+
+ private:
   PhysicsScene s;
-  s.Box("Ground", {0, -0.5f, 0}, {30, 1, 30}, Motion::Static);
-  BoxCollider& pusher = s.Box("Pusher", {-4, 0.75f, 0}, {0.3f, 1.5f, 4}, Motion::Kinematic);
-  std::vector<Collider*> bodies;
-  for (int i = 0; i < 12; ++i) {
-    const float f = static_cast<float>(i);
-    const Vec3 at{0.3f * static_cast<float>(i % 3), 0.6f + 1.1f * f, 0.2f * static_cast<float>(i % 4)};
-    SceneObject& object = s.world.scene().CreateObject("Piece");
-    object.GetTransform().SetPosition(at);
-    object.GetTransform().SetEulerAngles({7 * f, 13 * f, 3 * f});
-    object.AddComponent<RigidBody>().mass = 1 + 0.25f * f;
-    if (i % 3 == 0) {
-      object.AddComponent<BoxCollider>().size = {1, 0.8f, 0.6f};
-    } else if (i % 3 == 1) {
-      object.AddComponent<SphereCollider>().radius = 0.4f;
-    } else {
-      auto& capsule = object.AddComponent<CapsuleCollider>();
-      capsule.radius = 0.2f;
-      capsule.height = 1;
-      capsule.axis = CapsuleAxis::Z;
-    }
-    bodies.push_back(object.GetComponent<Collider>().TryGet());
-  }
-  for (int i = 0; i < steps; ++i) {
-    if (i > 30) PhysicsScene::Body(pusher).MovePosition(PhysicsScene::At(pusher) + Vec3{0.05f, 0, 0});
-    s.Steps(1);
-  }
-  std::string out;
-  char buffer[64];
-  for (Collider* c : bodies) {
-    const Vec3 p = c->GetTransform().Position();
-    const Quat q = c->GetTransform().Rotation();
-    for (float v : {p.x, p.y, p.z, q.x, q.y, q.z, q.w}) {
-      std::snprintf(buffer, sizeof buffer, "%a ", static_cast<double>(v));
-      out += buffer;
-    }
-    out += ';';
-  }
-  return out;
+  RigidBody* pusher_ = nullptr;
+  std::vector<Transform*> pieces_;
+  int done_ = 0;
+};
+
+std::string RunPile(int steps) {
+  Pile pile;
+  pile.Steps(steps);
+  return pile.Poses();
 }
 
 constexpr int kSteps = 150;
@@ -103,10 +122,17 @@ TEST(DeterminismTest, PrintsPosesForAParentProcess) {
 }
 
 TEST(DeterminismTest, SameSetUpGivesBitIdenticalPosesInOneProcessAndAcrossProcesses) {
-  const std::string first = RunPile(kSteps);
-  EXPECT_NE(first, RunPile(kSteps - 1)) << "the pile still moves at the end";
-  EXPECT_EQ(first, RunPile(kSteps)) << "a second world and scene in the same process";
-  // Two scenes alive at once, stepped in turn.
+  // Two worlds and scenes alive at once in this process, stepped in turn.
+  Pile a, b;
+  for (int i = 0; i < kSteps; ++i) {
+    a.Steps(1);
+    b.Steps(1);
+  }
+  const std::string first = a.Poses();
+  EXPECT_EQ(b.Poses(), first);
+  a.Steps(1);
+  EXPECT_NE(a.Poses(), first) << "the pile still moves at the end";
+  EXPECT_EQ(RunPile(kSteps), first) << "a world built after others were";
   EXPECT_EQ(PosesFromAnotherProcess(), first);
   EXPECT_EQ(PosesFromAnotherProcess(), first);
 }

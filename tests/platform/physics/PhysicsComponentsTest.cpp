@@ -28,11 +28,11 @@ TEST_F(LoadedPhysics, FilesSetEveryFieldAndNothingJoinsTheWorldBeforeTheSceneSta
   auto loaded = Load(R"({"objects": [
     {"name": "Ground", "components": [{"type": "BoxCollider", "size": [10, 1, 10], "group": 4, "mask": 3}]},
     {"name": "Crate", "position": [0, 3, 0], "components": [
-      {"type": "RigidBody", "mass": 12.5, "useGravity": true},
-      {"type": "CapsuleCollider", "radius": 0.25, "height": 2, "axis": 0, "center": [0, 0.5, 0]}]},
+      {"type": "RigidBody", "mass": 12.5, "pulledByGravity": true},
+      {"type": "CapsuleCollider", "radius": 0.25, "height": 2, "axis": 0, "offset": [0, 0.5, 0]}]},
     {"name": "Zone", "position": [20, 0, 0], "components": [
-      {"type": "SphereCollider", "radius": 2, "isTrigger": true},
-      {"type": "RigidBody", "isKinematic": true}]}
+      {"type": "SphereCollider", "radius": 2, "trigger": true},
+      {"type": "RigidBody", "kinematic": true}]}
   ]})");
   ASSERT_TRUE(loaded.Ok()) << loaded.ErrorMessage();
   // The file was checked in a scratch scene and built into one that has not started yet.
@@ -42,7 +42,7 @@ TEST_F(LoadedPhysics, FilesSetEveryFieldAndNothingJoinsTheWorldBeforeTheSceneSta
   Ref<SceneObject> crate = s.world.scene().Find("Crate");
   auto capsule = crate->GetComponent<CapsuleCollider>();
   EXPECT_EQ(capsule->axis, CapsuleAxis::X);
-  EXPECT_EQ(capsule->center, Vec3(0, 0.5f, 0));
+  EXPECT_EQ(capsule->offset, Vec3(0, 0.5f, 0));
   EXPECT_EQ(crate->GetComponent<RigidBody>()->mass, 12.5f);
   auto ground = s.world.scene().Find("Ground")->GetComponent<BoxCollider>();
   EXPECT_EQ(ground->group, 4u);
@@ -54,7 +54,7 @@ TEST_F(LoadedPhysics, FilesSetEveryFieldAndNothingJoinsTheWorldBeforeTheSceneSta
   EXPECT_EQ(s.physics.SimulatedObjectCount(), 3u);
   // A capsule lying along x with its centre raised 0.5: the object rests 0.25 lower.
   EXPECT_NEAR(crate->GetTransform().Position().y, 0.5f + 0.25f - 0.5f, 0.01f);
-  EXPECT_TRUE(s.world.scene().Find("Zone")->GetComponent<SphereCollider>()->isTrigger);
+  EXPECT_TRUE(s.world.scene().Find("Zone")->GetComponent<SphereCollider>()->trigger);
 }
 
 TEST_F(LoadedPhysics, ABadValueNamesTheField) {

@@ -30,7 +30,7 @@ class PhysicsScene {
                    Transform* parent = nullptr) {
     SceneObject& object = world.scene().CreateObject(name, parent);
     object.GetTransform().SetPosition(position);
-    if (motion != Motion::Static) object.AddComponent<RigidBody>().isKinematic = motion == Motion::Kinematic;
+    if (motion != Motion::Static) object.AddComponent<RigidBody>().kinematic = motion == Motion::Kinematic;
     auto& box = object.AddComponent<BoxCollider>();
     box.size = size;
     return box;

@@ -16,7 +16,7 @@ TEST(RaycastTest, NearestHitThroughMasksTriggersAndIgnoredColliders) {
   near.group = 2;
   BoxCollider& far = s.Box("Far", {0, 0, 8}, {2, 2, 1}, Motion::Static);
   BoxCollider& sensor = s.Box("Sensor", {0, 0, 1}, {2, 2, 0.5f}, Motion::Static);
-  sensor.isTrigger = true;
+  sensor.trigger = true;
 
   struct Case {
     const char* what;
@@ -64,9 +64,9 @@ TEST(RaycastTest, NearestHitThroughMasksTriggersAndIgnoredColliders) {
 TEST(RaycastTest, NamesTheChildColliderOfACompoundBody) {
   PhysicsScene s;
   SceneObject& root = s.world.scene().CreateObject("Cart");
-  root.AddComponent<RigidBody>().isKinematic = true;
+  root.AddComponent<RigidBody>().kinematic = true;
   auto& left = root.AddComponent<BoxCollider>();
-  left.center = {-2, 0, 0};
+  left.offset = {-2, 0, 0};
   SceneObject& right = s.world.scene().CreateObject("RightWheel", &root.GetTransform());
   right.GetTransform().SetLocalPosition({2, 0, 0});
   auto& rightBox = right.AddComponent<BoxCollider>();

@@ -29,7 +29,7 @@ TEST(RigidBodyTest, BodyWithoutGravityKeepsItsVelocityAndGameCodeCanPlaceIt) {
   PhysicsScene s;
   BoxCollider& box = s.Box("Floating", {0, 5, 0}, {1, 1, 1});
   RigidBody& body = PhysicsScene::Body(box);
-  body.useGravity = false;
+  body.pulledByGravity = false;
   body.SetEnabled(false);  // fields are read when the body joins
   body.SetEnabled(true);
   body.SetLinearVelocity({1, 0, 0});
@@ -43,11 +43,17 @@ TEST(RigidBodyTest, BodyWithoutGravityKeepsItsVelocityAndGameCodeCanPlaceIt) {
   EXPECT_NEAR(PhysicsScene::At(box).y, 2, 1e-5f);
 }
 
-TEST(RigidBodyTest, KinematicPlatformCarriesABoxSidewaysWithoutLosingOrLaunchingIt) {
+class KinematicPlatformTest : public ::testing::TestWithParam<int> {};
+
+// Waiting long enough for the cargo to fall asleep on the bed (a level being set up) must not
+// leave it floating in the air once the bed moves off.
+INSTANTIATE_TEST_SUITE_P(AfterWaiting, KinematicPlatformTest, ::testing::Values(25, 250));
+
+TEST_P(KinematicPlatformTest, CarriesABoxSidewaysWithoutLosingOrLaunchingIt) {
   PhysicsScene s;
   BoxCollider& bed = s.Box("Bed", {0, 0, 0}, {4, 0.5f, 4}, Motion::Kinematic);
   BoxCollider& cargo = s.Box("Cargo", {0, 0.75f, 0}, {1, 1, 1});
-  s.Steps(25);
+  s.Steps(GetParam());
   ASSERT_NEAR(PhysicsScene::At(cargo).y, 0.75f, 0.01f) << "placed without a kick";
 
   // Accelerate to 3 m/s over two seconds, gently enough for the default friction (0.25
@@ -121,7 +127,7 @@ TEST(RigidBodyTest, DisabledOrDestroyedCollidersAndBodiesLeaveTheSimulation) {
   PhysicsScene s;
   BoxCollider& wall = s.Box("Wall", {0, 0, 5}, {4, 4, 1}, Motion::Static);
   BoxCollider& box = s.Box("Box", {0, 0, 2}, {1, 1, 1});
-  PhysicsScene::Body(box).useGravity = false;
+  PhysicsScene::Body(box).pulledByGravity = false;
   PhysicsScene::Body(box).SetEnabled(false);
   PhysicsScene::Body(box).SetEnabled(true);
   const auto hitName = [&] {

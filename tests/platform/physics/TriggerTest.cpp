@@ -39,7 +39,7 @@ class TriggerLog final : public Behaviour, public ITriggerReceiver {
 struct TriggerScene : PhysicsScene {
   TriggerScene() {
     zone = &Box("Zone", {0, 0, 0}, {2, 2, 2}, Motion::Static);
-    zone->isTrigger = true;
+    zone->trigger = true;
     log = &zone->GetSceneObject().AddComponent<TriggerLog>();
   }
   SphereCollider& Ball(Vec3 at, float radius = 0.25f) {
@@ -75,7 +75,7 @@ TEST(TriggerTest, OverlappingBoundsWithoutContactIsNotAnEntry) {
   TriggerScene s;
   // Off the zone's corner: the bounding boxes overlap, the shapes are 2 cm apart.
   SphereCollider& ball = s.Ball({1.3f, 1.3f, 1.3f}, 0.5f);
-  PhysicsScene::Body(ball).isKinematic = true;
+  PhysicsScene::Body(ball).kinematic = true;
   s.Steps(3);
   EXPECT_TRUE(s.log->calls.empty());
   PhysicsScene::Body(ball).MovePosition({1.2f, 1.2f, 1.2f});
