@@ -28,8 +28,9 @@ struct ColliderEntry;
 ///
 /// The shape, `trigger`, the groups and the attached body are read when the collider is built:
 /// at the first step or ray after it (or a body near it) joins or leaves. To apply a later change,
-/// disable and enable it. A trigger stands alone even on a body, placed where its transform
-/// was before each step; two static colliders never report each other, nor does a trigger
+/// disable and enable it. A trigger stands apart from its body's shape, placed where its
+/// transform is before each step and, on a body, again where the body ended the step before
+/// contacts are read; two static colliders never report each other, nor does a trigger
 /// report its own body.
 class Collider : public Behaviour {
  public:

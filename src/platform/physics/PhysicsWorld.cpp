@@ -425,15 +425,15 @@ struct PhysicsWorld::Impl {
 
   void PullAfterStep() {
     for (auto& b : bodies) {
-      if (!b->rigid) continue;
       RigidBody& rb = *b->raw;
       Transform& transform = rb.GetTransform();
-      if (!b->kinematic) {
+      if (b->rigid && !b->kinematic) {
         const btTransform& pose = b->rigid->getWorldTransform();
         transform.SetPosition(FromBt(pose.getOrigin()));
         transform.SetRotation(FromBt(pose.getRotation()));
         RecordWritten(*b, transform);
       } else if (rb.movePosition_ || rb.moveRotation_) {
+        // Kinematic, or a body of triggers only (not simulated, but its triggers ride on it).
         if (rb.movePosition_) transform.SetPosition(*rb.movePosition_);
         if (rb.moveRotation_) transform.SetRotation(*rb.moveRotation_);
         rb.movePosition_.reset();
@@ -443,6 +443,14 @@ struct PhysicsWorld::Impl {
   }
 
   void CollectTriggers() {
+    // Triggers on bodies go where their bodies ended the step before they are asked.
+    for (auto& c : colliders) {
+      if (!c->object || !c->attached) continue;
+      const Transform::Pose pose = c->raw->GetTransform().WorldPose();
+      if (SamePose(pose.position, pose.rotation, c->placedPosition, c->placedRotation)) continue;
+      PlaceStandalone(*c);
+      world.updateSingleAabb(c->object.get());
+    }
     std::vector<Touch> now;
     for (auto& c : colliders) {
       if (!c->object || !c->raw->trigger) continue;

@@ -17,7 +17,8 @@ struct BodyEntry;
 /// is the truth, and a pose set on it by game code moves the body there. A dynamic body under
 /// a moving parent keeps its own world-space motion. Kinematic bodies follow their transform,
 /// or the pose given to `MovePosition` / `MoveRotation`, reached smoothly over the step's
-/// substeps so they push what they meet. A body without an enabled collider is not simulated.
+/// substeps so they push what they meet. A body without an enabled solid collider is not
+/// simulated; its moves still land on its transform, so triggers on it ride along.
 /// `mass`, `kinematic` and `pulledByGravity` are read when the body is built: at the first step or
 /// ray after it joins (its enable step) or its colliders change. Re-parenting never moves a
 /// dynamic body: a pose set in the frame it is re-parented is not taken.

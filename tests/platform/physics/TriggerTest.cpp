@@ -84,6 +84,30 @@ TEST(TriggerTest, OverlappingBoundsWithoutContactIsNotAnEntry) {
   EXPECT_TRUE(s.log->calls[0].entered);
 }
 
+TEST(TriggerTest, TriggerOnAMovingBodyReportsWhereTheBodyEndedTheStep) {
+  TriggerScene s;
+  SceneObject& probe = s.world.scene().CreateObject("Probe");
+  probe.GetTransform().SetPosition({-5, 0, 0});
+  probe.AddComponent<RigidBody>().kinematic = true;
+  auto& sensor = probe.AddComponent<SphereCollider>();
+  sensor.trigger = true;
+  sensor.radius = 0.5f;
+  auto& log = probe.AddComponent<TriggerLog>();
+  s.Steps(2);
+  // The zone's face is at x = -1: the sensor's edge reaches it on the step to x = -1.4.
+  for (float x = -4.6f; x < -1.55f; x += 0.4f) {
+    probe.GetComponent<RigidBody>()->MovePosition({x, 0, 0});
+    s.Steps(1);
+  }
+  EXPECT_TRUE(log.calls.empty());
+  probe.GetComponent<RigidBody>()->MovePosition({-1.4f, 0, 0});
+  s.Steps(1);
+  ASSERT_EQ(log.calls.size(), 1u);
+  EXPECT_EQ(log.calls[0].other, RefTo<Collider>(*s.zone));
+  ASSERT_EQ(s.log->calls.size(), 1u) << "the zone, a trigger too, is told of the sensor";
+  EXPECT_EQ(s.log->calls[0].other, RefTo<Collider>(sensor));
+}
+
 TEST(TriggerTest, ReceiverThatDestroysTheOtherBodyOnEntryLeavesNothingDangling) {
   TriggerScene s;
   SphereCollider& ball = s.Ball({0, 2, 0});
