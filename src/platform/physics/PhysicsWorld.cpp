@@ -333,6 +333,12 @@ struct PhysicsWorld::Impl {
 
   /// Builds what joined or changed since the last step or ray, in the order it joined.
   void Flush() {
+    // Components freed without their steps (a scene dropped without quitting) are let go of
+    // here, before anything reads through them.
+    if (!dirty)
+      for (const auto& c : colliders) dirty |= !c->collider;
+    if (!dirty)
+      for (const auto& b : bodies) dirty |= !b->body;
     if (!dirty) return;
     dirty = false;
     // A scene freed without its steps leaves entries whose components are gone.
@@ -477,8 +483,10 @@ struct PhysicsWorld::Impl {
     std::vector<TriggerEvent> delivering = std::move(events);
     events.clear();
     for (const TriggerEvent& event : delivering) {
+      // What left the world since (disabled or destroyed by an earlier call) is told nothing
+      // and tells nothing.
       Collider* trigger = event.trigger.TryGet();
-      if (!trigger) continue;
+      if (!trigger || !trigger->InWorld()) continue;
       // A snapshot by handle: a receiver may add, remove or destroy components.
       std::vector<Ref<Behaviour>> receivers;
       for (const auto& component : trigger->GetSceneObject().Components())
@@ -488,7 +496,7 @@ struct PhysicsWorld::Impl {
       for (const Ref<Behaviour>& receiverRef : receivers) {
         Behaviour* behaviour = receiverRef.TryGet();
         Collider* other = event.other.TryGet();
-        if (!other) break;
+        if (!other || !other->InWorld() || !trigger->InWorld()) break;
         if (!behaviour || !behaviour->IsActiveAndEnabled()) continue;
         auto* receiver = dynamic_cast<ITriggerReceiver*>(behaviour);
         GuardedStep(behaviour->GetScene().GetLog(), *behaviour, event.entered ? "trigger enter" : "trigger leave",
