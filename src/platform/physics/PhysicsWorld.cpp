@@ -276,12 +276,14 @@ struct PhysicsWorld::Impl {
     std::uint32_t group = 0, mask = 0;
     std::vector<btTransform> locals;
     for (ColliderEntry* c : b.colliders) {
-      locals.push_back(toBody * WorldTransformOf(c->raw->GetTransform()) *
-                       btTransform(btQuaternion::getIdentity(), c->offset));
+      const btTransform offset(btQuaternion::getIdentity(), c->offset);
+      // Exact for the body's own object, so that a lone collider there needs no compound.
+      const bool own = &c->raw->GetSceneObject() == &rb.GetSceneObject();
+      locals.push_back(own ? offset : toBody * WorldTransformOf(c->raw->GetTransform()) * offset);
       group |= c->raw->group;
       mask |= c->raw->mask;
     }
-    const bool alone = b.colliders.size() == 1 && c0IsIdentity(locals[0]);
+    const bool alone = b.colliders.size() == 1 && IsIdentity(locals[0]);
     if (alone) {
       shape = b.colliders[0]->shape.get();
     } else {
@@ -321,7 +323,7 @@ struct PhysicsWorld::Impl {
     RecordWritten(b, transform);
   }
 
-  static bool c0IsIdentity(const btTransform& t) {
+  static bool IsIdentity(const btTransform& t) {
     return t.getOrigin().isZero() && t.getRotation() == btQuaternion::getIdentity();
   }
 
@@ -389,7 +391,7 @@ struct PhysicsWorld::Impl {
       Transform& transform = b->raw->GetTransform();
       if (transform.Parent() != b->writtenParent) {
         // Re-parented: its parent's moves never drag it, so the simulated world pose stands.
-        b->writtenParent = transform.Parent();
+        RecordWritten(*b, transform);
       } else if (transform.LocalPosition() != b->writtenLocalPosition ||
                  !(transform.LocalRotation() == b->writtenLocalRotation)) {
         // Game code placed the body; a move of its parent alone leaves its world motion be.

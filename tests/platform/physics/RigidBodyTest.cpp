@@ -95,6 +95,7 @@ TEST(RigidBodyTest, ReparentedBodyKeepsItsWorldSpaceMotionUnderAMovingParent) {
   SceneObject& carrier = s.world.scene().CreateObject("Carrier");
   s.Steps(5);
   adopted.GetTransform().SetParent(&carrier.GetTransform(), true);
+  (void)s.physics.Raycast({0, 20, 0}, {0, -1, 0}, 1);  // a ray between steps syncs placements too
   for (int i = 0; i < 20; ++i) {
     carrier.GetTransform().SetPosition({0.5f * static_cast<float>(i + 1), 0, 0});
     s.Steps(1);
