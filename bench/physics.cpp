@@ -38,6 +38,7 @@ struct EngineSetUp {
   Services services;
   std::unique_ptr<Scene> scene = std::make_unique<Scene>(services);
   RigidBody* bed = nullptr;
+  std::vector<Transform*> boxes;
   long steps = 0;
 
   explicit EngineSetUp(int count) {
@@ -52,8 +53,14 @@ struct EngineSetUp {
       box.GetTransform().SetPosition(BoxStart(i, count));
       box.AddComponent<RigidBody>().mass = 10;
       box.AddComponent<BoxCollider>();
+      boxes.push_back(&box.GetTransform());
     }
     scene->Start();
+  }
+  int OnBed() const {
+    int on = 0;
+    for (const Transform* box : boxes) on += box->Position().y > 0.5f;
+    return on;
   }
   ~EngineSetUp() { scene->Quit(); }
   void Step() {
@@ -87,6 +94,11 @@ struct BareSetUp {
       world.addRigidBody(bodies.back().get());
     }
   }
+  int OnBed() const {
+    int on = 0;
+    for (std::size_t i = 1; i < bodies.size(); ++i) on += bodies[i]->getWorldTransform().getOrigin().y() > 0.5f;
+    return on;
+  }
   ~BareSetUp() {
     for (auto& body : bodies) world.removeRigidBody(body.get());
   }
@@ -114,6 +126,8 @@ void Run(benchmark::State& state) {
   for (int i = 0; i < 25; ++i) setUp.Step();  // settled on the bed
   for (auto _ : state) setUp.Step();
   state.counters["boxes"] = static_cast<double>(state.range(0));
+  // Every box still riding: both sides did the same work to the end.
+  state.counters["on_bed"] = setUp.OnBed();
 }
 
 void BM_PhysicsWorldStep(benchmark::State& state) { Run<EngineSetUp>(state); }
