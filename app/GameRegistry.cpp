@@ -4,6 +4,7 @@
 #include "core/CoreComponents.h"
 #include "data/DataComponents.h"
 #include "gameplay/GameplayComponents.h"
+#include "monetisation/MonetisationComponents.h"
 #include "motion/MotionComponents.h"
 #include "platform/assets/Template.h"
 #include "platform/audio/WavFile.h"
@@ -19,6 +20,7 @@ void RegisterGameComponents(ComponentRegistry& registry) {
   RegisterGameplayComponents(registry);
   RegisterAudioComponents(registry);
   RegisterUiComponents(registry);
+  RegisterMonetisationComponents(registry);
 }
 
 void RegisterGameAssetLoaders(AssetDatabase& assets) {
