@@ -7,6 +7,8 @@
 #include "motion/MotionComponents.h"
 #include "platform/assets/Template.h"
 #include "platform/audio/WavFile.h"
+#include "platform/render/Material.h"
+#include "platform/render/RenderComponents.h"
 #include "ui/UiComponents.h"
 
 namespace tiedown {
@@ -19,11 +21,13 @@ void RegisterGameComponents(ComponentRegistry& registry) {
   RegisterGameplayComponents(registry);
   RegisterAudioComponents(registry);
   RegisterUiComponents(registry);
+  RegisterRenderComponents(registry);
 }
 
 void RegisterGameAssetLoaders(AssetDatabase& assets) {
   RegisterTemplateLoader(assets);
   RegisterAudioClipLoader(assets);
+  RegisterMaterialLoader(assets);
 }
 
 }  // namespace tiedown
