@@ -8,6 +8,8 @@
 #include "motion/MotionComponents.h"
 #include "platform/assets/Template.h"
 #include "platform/audio/WavFile.h"
+#include "platform/render/Material.h"
+#include "platform/render/RenderComponents.h"
 #include "ui/UiComponents.h"
 
 namespace tiedown {
@@ -20,12 +22,14 @@ void RegisterGameComponents(ComponentRegistry& registry) {
   RegisterGameplayComponents(registry);
   RegisterAudioComponents(registry);
   RegisterUiComponents(registry);
+  RegisterRenderComponents(registry);
   RegisterMonetisationComponents(registry);
 }
 
 void RegisterGameAssetLoaders(AssetDatabase& assets) {
   RegisterTemplateLoader(assets);
   RegisterAudioClipLoader(assets);
+  RegisterMaterialLoader(assets);
 }
 
 }  // namespace tiedown

@@ -2,6 +2,7 @@
 
 #include "gameplay/CameraManager.h"
 #include "gameplay/FixedTransform.h"
+#include "gameplay/OnMouseRedirector.h"
 #include "gameplay/FloatRange.h"
 #include "platform/assets/ComponentRegistry.h"
 #include "platform/scene/Camera.h"
@@ -29,6 +30,8 @@ void RegisterGameplayComponents(ComponentRegistry& registry) {
       .Field("farClip", &Camera::farClip)
       .Field("backgroundColor", &Camera::backgroundColor)
       .Field("screenSize", &Camera::screenSize);
+  registry.Component<OnMouseRedirector>("OnMouseRedirector").Field("target", &OnMouseRedirector::target);
+  registry.Component<MouseRedirectorTest>("MouseRedirectorTest");
   registry.Component<CameraManager>("CameraManager")
       .Field("cameraMain", &CameraManager::cameraMain)
       .Field("target", &CameraManager::target)
