@@ -21,7 +21,9 @@ struct AnalyticsWorld {
 
   struct Setup {
     bool developmentBuild = false;
-    std::string version = "1.0.0";
+    // A plain text: GCC 12's optimised build misreads a table of std::string members as used
+    // before being set.
+    const char* version = "1.0.0";
     bool productionCheck = false;
   };
 
