@@ -38,6 +38,10 @@ Game::~Game() {
   scene_.reset();
   services_.store = &services_.memoryStore;
   store_.reset();
+  services_.analytics.analytics = &services_.analytics.recordingAnalytics;
+  services_.analytics.appEvents = &services_.analytics.recordingAppEvents;
+  analytics_.reset();
+  appEvents_.reset();
   services_.log.RemoveSink(stdoutSink_);
 }
 
@@ -47,6 +51,10 @@ Result<void> Game::Load() {
   log.Info("Data folder: " + services_.app.dataDirectory.string());
   store_ = OpenPlayerStore(services_.app.dataDirectory, log);
   services_.store = store_.get();
+  analytics_ = std::make_unique<JsonLinesAnalyticsService>(services_.app.dataDirectory, services_.clock, log);
+  appEvents_ = std::make_unique<JsonLinesAppEventsSdk>(services_.app.dataDirectory, services_.clock, log);
+  services_.analytics.analytics = analytics_.get();
+  services_.analytics.appEvents = appEvents_.get();
   if (options_.realOutputs) {
     if ((audioDevice_ = OpenAlAudioDevice::Open(log))) services_.audio.device = audioDevice_.get();
     if ((haptics_ = SdlHaptics::Open(log))) services_.audio.haptics = haptics_.get();
@@ -79,6 +87,7 @@ void Game::Quit() {
   const auto frames = scene_->GetTime().FrameCount();
   scene_->Quit();
   if (services_.store) services_.store->Checkpoint();
+  services_.analytics.Flush();
   services_.log.Info("Quit after " + std::to_string(frames) + " frames");
 }
 

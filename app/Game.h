@@ -7,6 +7,8 @@
 #include <optional>
 #include <string>
 
+#include "platform/analytics/JsonLinesAnalyticsService.h"
+#include "platform/analytics/JsonLinesAppEventsSdk.h"
 #include "platform/assets/AssetDatabase.h"
 #include "platform/assets/ComponentRegistry.h"
 #include "platform/scene/FrameLoop.h"
@@ -50,7 +52,8 @@ class Game {
   /// Runs frames at the pace of the clock (about 60 a second, each with its measured time)
   /// until `frames` have run (unset: no limit) or `stop` returns true.
   void RunRealTime(std::optional<int> frames, const std::function<bool()>& stop);
-  /// Quit steps, teardown, and the store folded to its main file. Idempotent.
+  /// Quit steps, teardown, the store folded to its main file and the analytics written out.
+  /// Idempotent.
   void Quit();
 
   Services& GetServices() { return services_; }
@@ -62,6 +65,8 @@ class Game {
   Services services_;
   StdoutLogSink stdoutSink_;
   std::unique_ptr<IKeyValueStore> store_;
+  std::unique_ptr<JsonLinesAnalyticsService> analytics_;
+  std::unique_ptr<JsonLinesAppEventsSdk> appEvents_;
   // Declared before the scene, so they outlive every source and request in it.
   std::unique_ptr<OpenAlAudioDevice> audioDevice_;
   std::unique_ptr<SdlHaptics> haptics_;

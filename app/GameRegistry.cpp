@@ -4,10 +4,13 @@
 #include "core/CoreComponents.h"
 #include "data/DataComponents.h"
 #include "gameplay/GameplayComponents.h"
+#include "monetisation/MonetisationComponents.h"
 #include "motion/MotionComponents.h"
 #include "platform/assets/Template.h"
 #include "platform/audio/WavFile.h"
 #include "platform/physics/PhysicsComponents.h"
+#include "platform/render/Material.h"
+#include "platform/render/RenderComponents.h"
 #include "ui/UiComponents.h"
 
 namespace tiedown {
@@ -21,11 +24,14 @@ void RegisterGameComponents(ComponentRegistry& registry) {
   RegisterAudioComponents(registry);
   RegisterUiComponents(registry);
   RegisterPhysicsComponents(registry);
+  RegisterRenderComponents(registry);
+  RegisterMonetisationComponents(registry);
 }
 
 void RegisterGameAssetLoaders(AssetDatabase& assets) {
   RegisterTemplateLoader(assets);
   RegisterAudioClipLoader(assets);
+  RegisterMaterialLoader(assets);
 }
 
 }  // namespace tiedown

@@ -1,14 +1,21 @@
 #include "HeadlessRunner.h"
 
+#include "platform/scene/Camera.h"
+
 namespace tiedown {
 namespace {
 
-// Until a camera projects the world, the screen is the world's x/y plane.
+// An object is aimed at where the scene's camera shows its origin, so a scripted drag lands
+// where a player's would. A scene without a camera takes the world's x/y plane as the screen.
 std::optional<Vec2> Aim(Game& game, const ScriptStep& step) {
   if (step.at) return step.at;
   auto object = game.GetScene().Find(step.object);
   if (!object) return std::nullopt;
-  Vec3 p = object->GetTransform().Position();
+  const Vec3 p = object->GetTransform().Position();
+  if (auto camera = game.GetScene().FindComponent<Camera>()) {
+    const Vec3 screen = camera->WorldToScreen(p);
+    return Vec2(screen.x, screen.y);
+  }
   return Vec2(p.x, p.y);
 }
 

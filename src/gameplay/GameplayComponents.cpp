@@ -1,8 +1,11 @@
 #include "gameplay/GameplayComponents.h"
 
+#include "gameplay/CameraManager.h"
 #include "gameplay/FixedTransform.h"
+#include "gameplay/OnMouseRedirector.h"
 #include "gameplay/FloatRange.h"
 #include "platform/assets/ComponentRegistry.h"
+#include "platform/scene/Camera.h"
 
 namespace tiedown {
 
@@ -19,6 +22,27 @@ void RegisterGameplayComponents(ComponentRegistry& registry) {
       .Field("localRotation", &FixedTransform::localRotation)
       .Field("fixScale", &FixedTransform::fixScale)
       .Field("scale", &FixedTransform::scale);
+  registry.Component<Camera>("Camera")
+      .Field("orthographic", &Camera::orthographic)
+      .Field("orthographicSize", &Camera::orthographicSize)
+      .Field("fieldOfView", &Camera::fieldOfView)
+      .Field("nearClip", &Camera::nearClip)
+      .Field("farClip", &Camera::farClip)
+      .Field("backgroundColor", &Camera::backgroundColor)
+      .Field("screenSize", &Camera::screenSize);
+  registry.Component<OnMouseRedirector>("OnMouseRedirector").Field("target", &OnMouseRedirector::target);
+  registry.Component<MouseRedirectorTest>("MouseRedirectorTest");
+  registry.Component<CameraManager>("CameraManager")
+      .Field("cameraMain", &CameraManager::cameraMain)
+      .Field("target", &CameraManager::target)
+      .Field("followTarget", &CameraManager::followTarget)
+      .Field("smooth", &CameraManager::smooth)
+      .Field("offsetFromTarget", &CameraManager::offsetFromTarget)
+      .Field("offsetTargetForward", &CameraManager::offsetTargetForward)
+      .Field("cameraMoveLerpSpeed", &CameraManager::cameraMoveLerpSpeed)
+      .Field("maxNumOfTries", &CameraManager::maxNumOfTries)
+      .Field("edgeMarkers", &CameraManager::edgeMarkers)
+      .Field("viewCalibrated", &CameraManager::viewCalibrated);
 }
 
 }  // namespace tiedown

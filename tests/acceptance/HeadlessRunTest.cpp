@@ -5,9 +5,12 @@
 #include <array>
 #include <cstdio>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <sys/wait.h>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "TempDir.h"
 #include "platform/log/CapturingLogSink.h"
@@ -67,6 +70,24 @@ TEST(HeadlessRunTest, FreshDataFolderThenASecondRunThatFindsTheStoredValues) {
   ASSERT_EQ(second.exitCode, 0) << second.output;
   EXPECT_NE(second.output.find("[info] Quit after 35 frames\n"), std::string::npos) << second.output;
   EXPECT_EQ(StoredInt(data.Path(), "Level"), 4) << "a later launch keeps progress";
+}
+
+// The development build sends no analytics events, but the app-events SDK still starts and
+// counts the launch and the return from the background.
+TEST(HeadlessRunTest, AppEventsLandInTheDataFolderAsOneJsonObjectPerLine) {
+  test::TempDir data;
+  test::WriteFile(data.Path() / "script.json", R"({"steps": [{"frames": 3}, "appPause", "appResume", "quit"]})");
+  RunResult run = Tiedown("--headless --script " + (data.Path() / "script.json").string() + " --data-dir " +
+                          data.Path().string());
+  ASSERT_EQ(run.exitCode, 0) << run.output;
+  std::istringstream lines(test::ReadFile(data.Path() / "app-events.jsonl"));
+  std::vector<std::string> types;
+  for (std::string line; std::getline(lines, line);) {
+    const auto parsed = nlohmann::json::parse(line, nullptr, false);
+    ASSERT_TRUE(parsed.is_object()) << line;
+    types.push_back(parsed.value("type", ""));
+  }
+  EXPECT_EQ(types, (std::vector<std::string>{"initialise", "activation", "activation"}));
 }
 
 TEST(HeadlessRunTest, BadScriptsAndOptionsStopBeforeAnythingRuns) {

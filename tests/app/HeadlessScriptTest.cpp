@@ -11,9 +11,13 @@ namespace {
 // One line per step, to compare whole scripts at a glance.
 std::string Show(const ScriptStep& step) {
   using Kind = ScriptStep::Kind;
+  // Built by appending: GCC 12's optimiser misreads "[" + std::string as an overlapping copy.
   auto target = [&] {
-    return step.at ? "[" + std::to_string(static_cast<int>(step.at->x)) + "," + std::to_string(static_cast<int>(step.at->y)) + "]"
-                   : step.object;
+    if (!step.at) return step.object;
+    std::string point = "[";
+    point.append(std::to_string(static_cast<int>(step.at->x))).append(",");
+    point.append(std::to_string(static_cast<int>(step.at->y))).append("]");
+    return point;
   };
   switch (step.kind) {
     case Kind::Frames: return "frames " + std::to_string(step.frames);

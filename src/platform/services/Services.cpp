@@ -7,12 +7,16 @@ namespace tiedown {
 Services::Services() {
   Provide<Services>(this);
   Provide<AudioServices>(&audio);
+  Provide<AnalyticsServices>(&analytics);
   observers.push_back(this);
 }
 
 void Services::AppPaused(bool paused) {
-  // Going to the background may be the last moment the process gets: fold the log now.
-  if (paused && store) store->Checkpoint();
+  // Going to the background may be the last moment the process gets: fold the store's log
+  // and write out the buffered analytics now.
+  if (!paused) return;
+  if (store) store->Checkpoint();
+  analytics.Flush();
 }
 
 Services& ServicesOf(const Scene& scene) { return scene.GetServices().Require<Services>(); }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/analytics/AnalyticsServices.h"
 #include "platform/app/AppInfo.h"
 #include "platform/audio/AudioServices.h"
 #include "platform/app/Clock.h"
@@ -13,7 +14,7 @@ namespace tiedown {
 class Scene;
 
 /// The outside services one running game uses: the scene's own, the app's (info, clock,
-/// input), the player's store, sound and haptics. Built by the composition root (or a test)
+/// input), the player's store, sound and haptics, analytics. Built by the composition root (or a test)
 /// and handed to the scene; game code reaches it with `ServicesOf(scene)`.
 struct Services : SceneServices, private IFrameObserver {
   Services();
@@ -25,6 +26,7 @@ struct Services : SceneServices, private IFrameObserver {
   /// The app points this at the SQLite store; tests keep the in-memory one or a temp file.
   IKeyValueStore* store = &memoryStore;
   AudioServices audio;
+  AnalyticsServices analytics;
 
  private:
   void FrameEnded() override { input.EndFrame(); }

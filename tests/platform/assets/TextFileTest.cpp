@@ -19,7 +19,9 @@ std::string NestedLists(std::size_t depth) { return Repeat("[", depth) + Repeat(
 // Every failure names the file, the place in the document (the value being read when the
 // text broke) and the cause, and none of them ends the process.
 TEST(ParseJsonTest, FailuresNameTheFileThePlaceAndTheCause) {
-  const std::string deepest = "/" + Repeat("0/", kMaxJsonDepth - 1) + "0";
+  // Built by appending: GCC 12's optimised build misreads "/" + std::string as an overlapping copy.
+  std::string deepest = "/";
+  deepest.append(Repeat("0/", kMaxJsonDepth - 1)).append("0");
   struct Case {
     const char* what;
     std::string text;

@@ -13,7 +13,7 @@
 namespace tiedown {
 namespace {
 
-TEST(AnimationCurveTest, EaseInOutIsTheSmoothStepAndHoldsOutsideItsKeys) {
+TEST(CurveTest, EaseInOutIsTheSmoothStepAndHoldsOutsideItsKeys) {
   const Curve ease = Curve::EaseInOut();
   for (int i = 0; i <= 1000; ++i) {
     const double t = i / 1000.0;
@@ -23,7 +23,7 @@ TEST(AnimationCurveTest, EaseInOutIsTheSmoothStepAndHoldsOutsideItsKeys) {
   EXPECT_EQ(ease.Evaluate(7), 1);
 }
 
-TEST(AnimationCurveTest, EvaluatesHermiteSegmentsBetweenSortedKeys) {
+TEST(CurveTest, EvaluatesHermiteSegmentsBetweenSortedKeys) {
   const float nan = std::numeric_limits<float>::quiet_NaN();
   struct Case {
     const char* what;
@@ -58,9 +58,9 @@ struct CurveHolder : Behaviour {
   Curve curve = Curve::EaseInOut();
 };
 
-class AnimationCurveFileTest : public ::testing::Test {
+class CurveFileTest : public ::testing::Test {
  protected:
-  AnimationCurveFileTest() : assets(dir.Path() / "assets", registry) {
+  CurveFileTest() : assets(dir.Path() / "assets", registry) {
     registry.Component<CurveHolder>("CurveHolder").Field("curve", &CurveHolder::curve);
   }
   Result<void> Load(const std::string& curveJson) {
@@ -76,7 +76,7 @@ class AnimationCurveFileTest : public ::testing::Test {
   test::TestWorld world;
 };
 
-TEST_F(AnimationCurveFileTest, ReadsAndWritesTheKeyList) {
+TEST_F(CurveFileTest, ReadsAndWritesTheKeyList) {
   auto loaded = Load("[[0, 0, 0, 2], [0.5, 1.5, -1, -1], [1, 1, 0, 0]]");
   ASSERT_TRUE(loaded.Ok()) << loaded.ErrorMessage();
   const Curve& curve = world.scene().Find("Holder")->GetComponent<CurveHolder>()->curve;
@@ -86,7 +86,7 @@ TEST_F(AnimationCurveFileTest, ReadsAndWritesTheKeyList) {
   EXPECT_EQ(registry.Find("CurveHolder")->FindField("curve")->defaultValue, Json::parse("[[0,0,0,0],[1,1,0,0]]"));
 }
 
-TEST_F(AnimationCurveFileTest, MalformedKeyListsNameTheKey) {
+TEST_F(CurveFileTest, MalformedKeyListsNameTheKey) {
   struct Case {
     const char* text;
     const char* message;

@@ -1,0 +1,28 @@
+#include "platform/render/RenderComponents.h"
+
+#include "platform/assets/ComponentRegistry.h"
+#include "platform/render/Animator.h"
+#include "platform/render/MeshRenderer.h"
+
+namespace tiedown {
+
+void RegisterRenderComponents(ComponentRegistry& registry) {
+  registry.Enum<PrimitiveMesh>("PrimitiveMesh");
+  registry.Component<MeshRenderer>("MeshRenderer")
+      .Field("mesh", &MeshRenderer::mesh)
+      .Field("sharedMaterials", &MeshRenderer::sharedMaterials)
+      .Field("enabled", &MeshRenderer::enabled)
+      .Field("castShadows", &MeshRenderer::castShadows);
+  registry.Record<AnimatorClip>("AnimatorClip")
+      .Field("length", &AnimatorClip::length)
+      .Field("loop", &AnimatorClip::loop)
+      .Field("positionX", &AnimatorClip::positionX)
+      .Field("positionY", &AnimatorClip::positionY)
+      .Field("positionZ", &AnimatorClip::positionZ)
+      .Field("rotationX", &AnimatorClip::rotationX)
+      .Field("rotationY", &AnimatorClip::rotationY)
+      .Field("rotationZ", &AnimatorClip::rotationZ);
+  registry.Component<Animator>("Animator").Field("clip", &Animator::clip);
+}
+
+}  // namespace tiedown

@@ -1,0 +1,10 @@
+#pragma once
+
+namespace tiedown {
+
+class ComponentRegistry;
+
+/// Registers the renderer's data components (mesh renderers, animators) and their records.
+void RegisterRenderComponents(ComponentRegistry& registry);
+
+}  // namespace tiedown

@@ -1,0 +1,42 @@
+#include "HeadlessRunner.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "Game.h"
+#include "HeadlessScript.h"
+#include "TempDir.h"
+#include "platform/scene/Camera.h"
+#include "platform/scene/Scene.h"
+
+namespace tiedown {
+namespace {
+
+// A scripted press at a named object must land where the player sees the object, or a drag
+// written against the scene would miss what it aims at.
+TEST(HeadlessRunnerTest, APointerAimedAtAnObjectLandsWhereTheCameraShowsIt) {
+  auto script = HeadlessScript::ParseText(R"({"steps": [{"frames": 1}, {"pointerDown": "CameraManager"}]})", "s.json");
+  ASSERT_TRUE(script.Ok()) << script.ErrorMessage();
+  test::TempDir data;
+  Game::Options options;
+  options.assetDir = std::filesystem::path(TIEDOWN_SOURCE_DIR) / "assets";
+  options.dataDir = data.Path();
+  Game game(options);
+  ASSERT_TRUE(game.Load().Ok());
+  Transform& aimed = game.GetScene().Find("CameraManager")->GetTransform();
+  aimed.SetPosition({1.5f, 0.5f, 2});
+  auto camera = game.GetScene().FindComponent<Camera>();
+  ASSERT_TRUE(camera);
+  const Vec3 expected = camera->WorldToScreen(aimed.Position());
+  auto ran = RunHeadlessScript(game, script.Value(), "s.json");  // quits at its end
+  ASSERT_TRUE(ran.Ok()) << ran.ErrorMessage();
+  const Vec2 pointer = game.GetServices().input.PointerPosition();
+  EXPECT_NEAR(pointer.x, expected.x, 1e-3f);
+  EXPECT_NEAR(pointer.y, expected.y, 1e-3f);
+  EXPECT_GT(expected.z, 0) << "the object must be in front of the camera for this to mean anything";
+  game.Quit();
+}
+
+}  // namespace
+}  // namespace tiedown
