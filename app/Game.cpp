@@ -20,6 +20,8 @@ Game::Game(Options options)
   services_.log.AddSink(stdoutSink_);
   services_.physics = &physics_;
   services_.Provide<PhysicsWorld>(&physics_);
+  services_.Provide<PhysicsPointerHitTest>(&pointerHits_);
+  services_.pointerEvents = &pointerEvents_;
   RegisterGameComponents(registry_);
   RegisterGameAssetLoaders(assets_);
   assets_.SetLog(&services_.log);

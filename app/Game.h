@@ -12,7 +12,9 @@
 #include "platform/assets/AssetDatabase.h"
 #include "platform/assets/ComponentRegistry.h"
 #include "platform/scene/FrameLoop.h"
+#include "platform/app/PointerEventDispatcher.h"
 #include "platform/physics/PhysicsWorld.h"
+#include "platform/services/PhysicsPointerHitTest.h"
 #include "platform/audio/OpenAlAudioDevice.h"
 #include "platform/scene/Scene.h"
 #include "platform/haptics/SdlHaptics.h"
@@ -71,6 +73,9 @@ class Game {
   std::unique_ptr<OpenAlAudioDevice> audioDevice_;
   std::unique_ptr<SdlHaptics> haptics_;
   PhysicsWorld physics_;
+  // Pointer events reach colliders through a ray from the camera into the physics world.
+  PhysicsPointerHitTest pointerHits_{physics_};
+  PointerEventDispatcher pointerEvents_{services_.input, pointerHits_};
   ComponentRegistry registry_;
   AssetDatabase assets_;
   std::unique_ptr<Scene> scene_;
