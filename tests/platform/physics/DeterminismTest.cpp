@@ -97,8 +97,9 @@ std::string PosesFromAnotherProcess() {
     close(fds[0]);
     close(fds[1]);
     setenv(kHelperVariable, "1", 1);
-    std::string filter = "--gtest_filter=DeterminismTest.PrintsPosesForAParentProcess";
-    char* argv[] = {const_cast<char*>(self.c_str()), filter.data(), nullptr};
+    std::string filter = "--gtest_filter=DeterminismTest.DISABLED_PrintsPosesForAParentProcess";
+    std::string alsoDisabled = "--gtest_also_run_disabled_tests";
+    char* argv[] = {const_cast<char*>(self.c_str()), filter.data(), alsoDisabled.data(), nullptr};
     execv(self.c_str(), argv);
     _exit(127);
   }
@@ -116,7 +117,8 @@ std::string PosesFromAnotherProcess() {
   return output.substr(begin + 6, end - begin - 6);
 }
 
-TEST(DeterminismTest, PrintsPosesForAParentProcess) {
+// Disabled: it is the child process of the test below, never a test of its own.
+TEST(DeterminismTest, DISABLED_PrintsPosesForAParentProcess) {
   if (!std::getenv(kHelperVariable)) GTEST_SKIP() << "run by SameSetUpGivesBitIdenticalPoses";
   std::printf("POSES[%s]POSES\n", RunPile(kSteps).c_str());
 }
