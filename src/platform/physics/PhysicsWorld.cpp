@@ -11,6 +11,7 @@
 
 #include "platform/physics/ITriggerReceiver.h"
 #include "platform/physics/RigidBody.h"
+#include "platform/physics/Rope.h"
 #include "platform/scene/Scene.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/scene/StepGuard.h"
@@ -56,6 +57,32 @@ struct BodyEntry {
   btTransform from = btTransform::getIdentity();
   btTransform to = btTransform::getIdentity();
   bool moving = false;
+};
+
+/// One end of a rope as the simulation holds it: the joint that holds the end segment to a
+/// body, or to a point in the world that follows the end's transform; none while it hangs loose.
+struct RopeEnd {
+  std::unique_ptr<btPoint2PointConstraint> joint;
+  BodyEntry* body = nullptr;
+  // A following end: where it was at the start of the step, and where it is going.
+  btVector3 from{0, 0, 0};
+  btVector3 to{0, 0, 0};
+};
+
+/// A rope as the simulation holds it: one shape shared by its segments, the segments from the
+/// pin end on, the joints between neighbours, and its two ends. `spacing` is the rest distance
+/// between neighbouring joints now; a tightening walks it from `rampFrom` to `rampTo`.
+struct RopeEntry {
+  Ref<Rope> rope;
+  Rope* raw = nullptr;
+  std::unique_ptr<btCapsuleShape> shape;
+  std::vector<std::unique_ptr<btRigidBody>> segments;
+  std::vector<std::unique_ptr<btPoint2PointConstraint>> links;
+  RopeEnd ends[2];
+  float spacing = 0;
+  float rampFrom = 0;
+  float rampTo = 0;
+  int rampStep = 0;
 };
 
 namespace {
@@ -178,7 +205,14 @@ struct PhysicsWorld::Impl {
   }
   ~Impl() {
     // Whatever is left (a scene freed without its steps) leaves the world before the world
-    // goes, and its components forget it.
+    // goes, and its components forget it. Ropes first: their joints hold bodies.
+    for (auto& r : ropes) {
+      ReleaseRope(*r);
+      if (Rope* rope = r->rope.TryGet()) {
+        rope->entry_ = nullptr;
+        rope->world_ = nullptr;
+      }
+    }
     for (auto& b : bodies) {
       ReleaseRigid(*b);
       if (RigidBody* rb = b->body.TryGet()) {
@@ -201,6 +235,10 @@ struct PhysicsWorld::Impl {
       rb->linearVelocity_ = FromBt(b.rigid->getLinearVelocity());
       rb->angularVelocity_ = FromBt(b.rigid->getAngularVelocity());
     }
+    // A rope end fixed to the body lets go now, and finds the rebuilt body before the next step.
+    for (auto& r : ropes)
+      for (RopeEnd& end : r->ends)
+        if (end.body == &b) DropEnd(end);
     world.removeRigidBody(b.rigid.get());
     b.rigid.reset();
     b.motion.reset();
@@ -333,6 +371,170 @@ struct PhysicsWorld::Impl {
     b.writtenParent = transform.Parent();
   }
 
+  void DropEnd(RopeEnd& end) {
+    if (end.joint) world.removeConstraint(end.joint.get());
+    end.joint.reset();
+    end.body = nullptr;
+  }
+
+  void ReleaseRope(RopeEntry& r) {
+    for (RopeEnd& end : r.ends) DropEnd(end);
+    for (auto& link : r.links) world.removeConstraint(link.get());
+    r.links.clear();
+    for (auto& segment : r.segments) world.removeRigidBody(segment.get());
+    r.segments.clear();
+    r.shape.reset();
+  }
+
+  static Transform* EndTransform(const RopeEntry& r, int end) {
+    return end == 0 ? r.raw->pin.TryGet() : r.raw->lockEnd.TryGet();
+  }
+
+  /// Where a joint sits on a segment: the centre of one of its end caps.
+  static btVector3 PivotOn(int side, float spacing) { return btVector3(0, side * spacing / 2, 0); }
+
+  void BuildRope(RopeEntry& r) {
+    Rope& rope = *r.raw;
+    int count = rope.segmentCount;
+    float length = rope.length, radius = rope.radius, mass = rope.mass;
+    if (count < 1 || !(length > 0) || !(radius > 0) || !(mass > 0)) {
+      rope.GetScene().GetLog().Warning("Rope on '" + rope.GetSceneObject().Name() + "' has segmentCount " +
+                                       std::to_string(count) + ", length " + std::to_string(length) + ", radius " +
+                                       std::to_string(radius) + ", mass " + std::to_string(mass) +
+                                       "; each one that is not positive is simulated as 1 (radius 0.05)");
+      if (count < 1) count = 1;
+      if (!(length > 0)) length = 1;
+      if (!(radius > 0)) radius = 0.05f;
+      if (!(mass > 0)) mass = 1;
+    }
+    const Transform* pinTransform = EndTransform(r, 0);
+    const Transform* lockTransform = EndTransform(r, 1);
+    const Vec3 start = pinTransform ? pinTransform->Position() : rope.GetTransform().Position();
+    Vec3 end = lockTransform ? lockTransform->Position() : start + rope.GetTransform().Forward() * length;
+    // Ends in one place: the rope hangs straight down from them.
+    if (Vec3::Distance(start, end) < 1e-4f) end = start + Vec3{0, -length, 0};
+    const btVector3 from = ToBt(start), line = ToBt(end) - from;
+    const btQuaternion along = shortestArcQuat(btVector3(0, 1, 0), line.normalized());
+
+    r.spacing = r.rampFrom = r.rampTo = length / static_cast<float>(count);
+    r.rampStep = Rope::kTightenSteps;
+    if (!(rope.restSpacing_ > 0)) rope.restSpacing_ = r.spacing;
+    // Joints at the centres of the end caps: neighbours overlap there, so the rope's surface
+    // has no gap where it bends.
+    r.shape = std::make_unique<btCapsuleShape>(radius, r.spacing);
+    const btScalar segmentMass = mass / static_cast<float>(count);
+    btVector3 inertia(0, 0, 0);
+    r.shape->calculateLocalInertia(segmentMass, inertia);
+    for (int i = 0; i < count; ++i) {
+      btRigidBody::btRigidBodyConstructionInfo info(segmentMass, nullptr, r.shape.get(), inertia);
+      const btScalar t = (static_cast<btScalar>(i) + btScalar(0.5)) / static_cast<btScalar>(count);
+      info.m_startWorldTransform = btTransform(along, from + line * t);
+      info.m_linearDamping = rope.linearDamping;
+      info.m_angularDamping = rope.angularDamping;
+      info.m_friction = rope.friction;
+      auto segment = std::make_unique<btRigidBody>(info);
+      // A sleeping rope would not notice its ends moving.
+      segment->setActivationState(DISABLE_DEACTIVATION);
+      world.addRigidBody(segment.get(), static_cast<int>(rope.group), static_cast<int>(rope.mask));
+      r.segments.push_back(std::move(segment));
+    }
+    for (int i = 0; i + 1 < count; ++i) {
+      r.links.push_back(std::make_unique<btPoint2PointConstraint>(*r.segments[i], *r.segments[i + 1],
+                                                                  PivotOn(1, r.spacing), PivotOn(-1, r.spacing)));
+      // Neighbours overlap at their joint by design.
+      world.addConstraint(r.links.back().get(), true);
+    }
+    ReadJoints(r);
+  }
+
+  /// The nearest simulated body at or above an end's transform.
+  BodyEntry* BodyAt(const Transform* transform) const {
+    for (const Transform* t = transform; t; t = t->Parent())
+      if (auto body = t->GetSceneObject().GetComponent<RigidBody>())
+        return body->entry_ && body->entry_->rigid ? body->entry_ : nullptr;
+    return nullptr;
+  }
+
+  /// Each rope end finds what holds it now and where it goes this step; a tightening moves on.
+  void AimRopes() {
+    for (auto& r : ropes) {
+      if (r->segments.empty()) continue;
+      Rope& rope = *r->raw;
+      if (rope.restSpacing_ != r->rampTo) {
+        r->rampFrom = r->spacing;
+        r->rampTo = rope.restSpacing_;
+        r->rampStep = 0;
+      }
+      if (r->rampStep < Rope::kTightenSteps) {
+        ++r->rampStep;
+        r->spacing = r->rampStep == Rope::kTightenSteps
+                         ? r->rampTo
+                         : r->rampFrom + (r->rampTo - r->rampFrom) * static_cast<float>(r->rampStep) / Rope::kTightenSteps;
+        for (auto& link : r->links) {
+          link->setPivotA(PivotOn(1, r->spacing));
+          link->setPivotB(PivotOn(-1, r->spacing));
+        }
+        for (int e = 0; e < 2; ++e)
+          if (r->ends[e].joint) r->ends[e].joint->setPivotA(PivotOn(e == 0 ? -1 : 1, r->spacing));
+      }
+      for (int e = 0; e < 2; ++e) AimEnd(*r, e);
+    }
+  }
+
+  void AimEnd(RopeEntry& r, int e) {
+    RopeEnd& end = r.ends[e];
+    const Transform* transform = EndTransform(r, e);
+    BodyEntry* body = transform ? BodyAt(transform) : nullptr;
+    const bool same = end.joint && end.body == body;
+    if (!same) DropEnd(end);
+    if (!transform) return;
+    btRigidBody& segment = e == 0 ? *r.segments.front() : *r.segments.back();
+    const btVector3 onSegment = PivotOn(e == 0 ? -1 : 1, r.spacing);
+    const btVector3 at = ToBt(transform->Position());
+    if (body) {
+      const btVector3 onBody = WorldTransformOf(body->raw->GetTransform()).inverse() * at;
+      if (same) {
+        if (!(end.joint->getPivotInB() == onBody)) end.joint->setPivotB(onBody);
+        return;
+      }
+      end.joint = std::make_unique<btPoint2PointConstraint>(segment, *body->rigid, onSegment, onBody);
+      end.body = body;
+      // What the rope is fixed to does not push it away where they meet.
+      world.addConstraint(end.joint.get(), true);
+      return;
+    }
+    end.to = at;
+    if (same) {
+      end.from = end.joint->getPivotInB();
+      return;
+    }
+    end.joint = std::make_unique<btPoint2PointConstraint>(segment, onSegment);
+    end.from = at;
+    end.joint->setPivotB(at);
+    world.addConstraint(end.joint.get());
+  }
+
+  void MoveRopeEnds(int substep) {
+    const btScalar t = static_cast<btScalar>(substep) / kSubsteps;
+    for (auto& r : ropes)
+      for (RopeEnd& end : r->ends)
+        if (end.joint && !end.body && !(end.from == end.to))
+          end.joint->setPivotB(substep == kSubsteps ? end.to : end.from.lerp(end.to, t));
+  }
+
+  /// Each joint where its two segments meet (they part a little under load); the ends where
+  /// the end segments end.
+  static void ReadJoints(RopeEntry& r) {
+    std::vector<Vec3>& joints = r.raw->joints_;
+    joints.clear();
+    const btVector3 up = PivotOn(1, r.spacing), down = PivotOn(-1, r.spacing);
+    joints.push_back(FromBt(r.segments.front()->getWorldTransform() * down));
+    for (std::size_t i = 1; i < r.segments.size(); ++i)
+      joints.push_back(FromBt(
+          (r.segments[i - 1]->getWorldTransform() * up + r.segments[i]->getWorldTransform() * down) * btScalar(0.5)));
+    joints.push_back(FromBt(r.segments.back()->getWorldTransform() * up));
+  }
+
   /// Builds what joined or changed since the last step or ray, in the order it joined.
   void Flush() {
     // Components freed without their steps (a scene dropped without quitting) are let go of
@@ -341,9 +543,14 @@ struct PhysicsWorld::Impl {
       for (const auto& c : colliders) dirty |= !c->collider;
     if (!dirty)
       for (const auto& b : bodies) dirty |= !b->body;
+    if (!dirty)
+      for (const auto& r : ropes) dirty |= !r->rope;
     if (!dirty) return;
     dirty = false;
     // A scene freed without its steps leaves entries whose components are gone.
+    for (auto& r : ropes)
+      if (!r->rope) ReleaseRope(*r);
+    std::erase_if(ropes, [](const auto& r) { return !r->rope; });
     for (auto& c : colliders)
       if (!c->collider) {
         Detach(*c);
@@ -374,6 +581,9 @@ struct PhysicsWorld::Impl {
     }
     for (auto& b : bodies)
       if (b->dirty) BuildRigid(*b);
+    // After the bodies: a rope's ends are fixed to them.
+    for (auto& r : ropes)
+      if (r->segments.empty()) BuildRope(*r);
   }
 
   /// What game code placed since the last step: static and trigger colliders whose transforms
@@ -432,6 +642,8 @@ struct PhysicsWorld::Impl {
   }
 
   void PullAfterStep() {
+    for (auto& r : ropes)
+      if (!r->segments.empty()) ReadJoints(*r);
     for (auto& b : bodies) {
       RigidBody& rb = *b->raw;
       Transform& transform = rb.GetTransform();
@@ -521,6 +733,7 @@ struct PhysicsWorld::Impl {
   // takes everything out of the world before either goes.
   std::vector<std::unique_ptr<ColliderEntry>> colliders;
   std::vector<std::unique_ptr<BodyEntry>> bodies;
+  std::vector<std::unique_ptr<RopeEntry>> ropes;
   std::vector<Touch> touching;
   std::vector<TriggerEvent> events;
   bool dirty = false;
@@ -535,10 +748,12 @@ void PhysicsWorld::Step(float fixedDeltaTime) {
   m.Flush();
   m.PushPlacements(false);
   m.AimKinematic();
+  m.AimRopes();
   const btScalar substep = fixedDeltaTime / kSubsteps;
   m.simulating = true;
   for (int i = 1; i <= kSubsteps; ++i) {
     m.MoveKinematic(i);
+    m.MoveRopeEnds(i);
     // No substeps of Bullet's own: it would jump kinematic bodies to their target at once.
     m.world.stepSimulation(substep, 0, substep);
   }
@@ -619,6 +834,29 @@ void PhysicsWorld::Leave(RigidBody& body) {
   body.world_ = nullptr;
   std::erase_if(m.bodies, [&](const auto& b) { return b.get() == entry; });
   m.dirty = true;
+}
+
+void PhysicsWorld::Join(Rope& rope) {
+  assert(!impl_->simulating && "a rope joined the world while it was simulating");
+  auto entry = std::make_unique<RopeEntry>();
+  entry->rope = RefTo(rope);
+  entry->raw = &rope;
+  rope.entry_ = entry.get();
+  rope.world_ = this;
+  impl_->ropes.push_back(std::move(entry));
+  impl_->dirty = true;
+}
+
+void PhysicsWorld::Leave(Rope& rope) {
+  Impl& m = *impl_;
+  RopeEntry* entry = rope.entry_;
+  if (!entry) return;
+  m.ReleaseRope(*entry);
+  rope.entry_ = nullptr;
+  rope.world_ = nullptr;
+  rope.joints_.clear();
+  rope.restSpacing_ = 0;
+  std::erase_if(m.ropes, [&](const auto& r) { return r.get() == entry; });
 }
 
 Vec3 PhysicsWorld::LinearVelocityOf(const BodyEntry& entry) const {

@@ -14,7 +14,9 @@
 namespace tiedown {
 
 class RigidBody;
+class Rope;
 struct BodyEntry;
+struct RopeEntry;
 
 /// The rigid-body simulation of a scene: the colliders and bodies that are enabled, stepped
 /// by the frame loop. The app makes one, points `SceneServices::physics` at it and
@@ -27,7 +29,8 @@ struct BodyEntry;
 /// transforms, trigger contacts are compared with the last step's, and the enter and leave
 /// calls are made, so no game code runs while the simulation walks its contacts.
 /// The same set-up and the same calls give bit-identical poses, in one process or across
-/// processes.
+/// processes. Ropes are simulated in the same substeps: their ends fixed to bodies move with
+/// those bodies, ends that follow a transform reach it in equal parts, one per substep.
 class PhysicsWorld final : public IPhysicsWorld {
  public:
   static constexpr int kSubsteps = 4;
@@ -49,8 +52,8 @@ class PhysicsWorld final : public IPhysicsWorld {
                                     std::uint32_t mask = Collider::kAllGroups, const RaycastFilter& filter = {});
 
   /// Objects in the simulation now (a body with all its colliders counts once, a static or
-  /// trigger collider once each); colliders and bodies enabled since the last step or ray
-  /// are counted once they are built, at the next one.
+  /// trigger collider once each, a rope once per segment); colliders, bodies and ropes enabled
+  /// since the last step or ray are counted once they are built, at the next one.
   std::size_t SimulatedObjectCount() const;
   /// True while the simulation itself runs (inside its substeps), when no game code may.
   bool Simulating() const;
@@ -58,10 +61,13 @@ class PhysicsWorld final : public IPhysicsWorld {
  private:
   friend class Collider;
   friend class RigidBody;
+  friend class Rope;
   void Join(Collider& collider);
   void Leave(Collider& collider);
   void Join(RigidBody& body);
   void Leave(RigidBody& body);
+  void Join(Rope& rope);
+  void Leave(Rope& rope);
   Vec3 LinearVelocityOf(const BodyEntry& entry) const;
   Vec3 AngularVelocityOf(const BodyEntry& entry) const;
   void SetVelocities(BodyEntry& entry, Vec3 linear, Vec3 angular);
