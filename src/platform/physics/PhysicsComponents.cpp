@@ -4,6 +4,7 @@
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/CapsuleCollider.h"
 #include "platform/physics/RigidBody.h"
+#include "platform/physics/Rope.h"
 #include "platform/physics/SphereCollider.h"
 
 namespace tiedown {
@@ -33,6 +34,18 @@ void RegisterPhysicsComponents(ComponentRegistry& registry) {
       .Field("radius", &CapsuleCollider::radius)
       .Field("height", &CapsuleCollider::height)
       .Field("axis", &CapsuleCollider::axis);
+  registry.Component<Rope>("Rope")
+      .Field("pin", &Rope::pin)
+      .Field("lockEnd", &Rope::lockEnd)
+      .Field("segmentCount", &Rope::segmentCount)
+      .Field("length", &Rope::length)
+      .Field("radius", &Rope::radius)
+      .Field("mass", &Rope::mass)
+      .Field("linearDamping", &Rope::linearDamping)
+      .Field("angularDamping", &Rope::angularDamping)
+      .Field("friction", &Rope::friction)
+      .Field("group", &Rope::group)
+      .Field("mask", &Rope::mask);
 }
 
 }  // namespace tiedown
