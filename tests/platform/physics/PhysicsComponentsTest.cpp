@@ -8,6 +8,7 @@
 #include "platform/assets/ComponentRegistry.h"
 #include "platform/assets/SceneFile.h"
 #include "platform/physics/CapsuleCollider.h"
+#include "platform/physics/Rope.h"
 
 namespace tiedown {
 namespace {
@@ -55,6 +56,42 @@ TEST_F(LoadedPhysics, FilesSetEveryFieldAndNothingJoinsTheWorldBeforeTheSceneSta
   // A capsule lying along x with its centre raised 0.5: the object rests 0.25 lower.
   EXPECT_NEAR(crate->GetTransform().Position().y, 0.5f + 0.25f - 0.5f, 0.01f);
   EXPECT_TRUE(s.world.scene().Find("Zone")->GetComponent<SphereCollider>()->trigger);
+}
+
+// A level's rope comes in inactive; activating it lays the chain between its ends.
+TEST_F(LoadedPhysics, RopeFieldsLoadAndAnInactiveRopeIsBuiltWhenActivated) {
+  auto loaded = Load(R"({"objects": [
+    {"id": "pin", "name": "Pin", "position": [-1, 2, 0]},
+    {"id": "lock", "name": "Lock", "position": [1, 2, 0]},
+    {"name": "Rope", "active": false, "components": [{"type": "Rope", "pin": "#pin", "lockEnd": "#lock",
+      "segmentCount": 8, "length": 2.4, "radius": 0.04, "mass": 0.2, "linearDamping": 0.2,
+      "angularDamping": 0.4, "friction": 0.7, "group": 2, "mask": 5}]}
+  ]})");
+  ASSERT_TRUE(loaded.Ok()) << loaded.ErrorMessage();
+  Ref<SceneObject> object = s.world.scene().Find("Rope");
+  auto rope = object->GetComponent<Rope>();
+  EXPECT_EQ(&rope->pin->GetSceneObject(), s.world.scene().Find("Pin").TryGet());
+  EXPECT_EQ(&rope->lockEnd->GetSceneObject(), s.world.scene().Find("Lock").TryGet());
+  EXPECT_EQ(rope->segmentCount, 8);
+  EXPECT_EQ(rope->length, 2.4f);
+  EXPECT_EQ(rope->radius, 0.04f);
+  EXPECT_EQ(rope->mass, 0.2f);
+  EXPECT_EQ(rope->linearDamping, 0.2f);
+  EXPECT_EQ(rope->angularDamping, 0.4f);
+  EXPECT_EQ(rope->friction, 0.7f);
+  EXPECT_EQ(rope->group, 2u);
+  EXPECT_EQ(rope->mask, 5u);
+
+  s.world.Start();
+  s.Steps(2);
+  EXPECT_EQ(s.physics.SimulatedObjectCount(), 0u);
+  object->SetActive(true);
+  s.Steps(1);
+  EXPECT_EQ(s.physics.SimulatedObjectCount(), 8u);
+  ASSERT_EQ(rope->Joints().size(), 9u);
+  // Laid along the line, a fifth shorter than the rope: one step in, the ends are still closing.
+  EXPECT_LT(Vec3::Distance(rope->Joints().front(), {-1, 2, 0}), 0.05f);
+  EXPECT_LT(Vec3::Distance(rope->Joints().back(), {1, 2, 0}), 0.05f);
 }
 
 TEST_F(LoadedPhysics, ABadValueNamesTheField) {
