@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "PhysicsScene.h"
@@ -55,6 +56,25 @@ TEST(RopeTest, HangsBetweenTwoPointsAndFollowsAMovedEnd) {
   lock.SetPosition({1, 2, 0});
   s.Steps(50);
   EXPECT_LT(Vec3::Distance(rope.Joints().back(), lock.Position()), 0.02f);
+}
+
+TEST(RopeTest, CarriesABoxTiedToItsEndThroughARebuildOfTheBox) {
+  PhysicsScene s;
+  Transform& pin = Point(s, "Pin", {0, 5, 0});
+  BoxCollider& box = s.Box("Box", {0.5f, 3, 0}, {0.4f, 0.4f, 0.4f});
+  PhysicsScene::Body(box).mass = 2;
+  // Tied to a point on its top face: a transform under the body.
+  Transform& tie = Point(s, "Tie", {0.5f, 3.2f, 0}, &box.GetTransform());
+  Rope& rope = AddRope(s, pin, tie, 2);
+  s.Steps(150);
+  EXPECT_NEAR(Vec3::Distance(tie.Position(), pin.Position()), 2, 0.05f) << "hangs at the rope's length";
+  EXPECT_LT(Vec3::Distance(rope.Joints().back(), tie.Position()), 0.02f);
+
+  // A collider joining the box rebuilds its body; the rope lets go and takes hold of the new one.
+  box.GetSceneObject().AddComponent<SphereCollider>().radius = 0.1f;
+  s.Steps(50);
+  EXPECT_NEAR(Vec3::Distance(tie.Position(), pin.Position()), 2, 0.05f);
+  EXPECT_LT(Vec3::Distance(rope.Joints().back(), tie.Position()), 0.02f);
 }
 
 /// A kinematic bed (2.4 x 0.3 x 6, driven along +z) with two 10 kg boxes; the rope is pinned
@@ -141,11 +161,16 @@ TEST(RopeTest, IdenticalRunsGiveBitIdenticalJoints) {
 
 enum class Ending { DestroyRope, DestroyObject, Deactivate, DestroyPinBody };
 
+std::string EndingName(const ::testing::TestParamInfo<Ending>& ending) {
+  constexpr const char* kNames[] = {"DestroyRope", "DestroyObject", "Deactivate", "DestroyPinBody"};
+  return kNames[static_cast<int>(ending.param)];
+}
+
 class RopeEndingTest : public ::testing::TestWithParam<Ending> {};
 
 INSTANTIATE_TEST_SUITE_P(Ways, RopeEndingTest,
                          ::testing::Values(Ending::DestroyRope, Ending::DestroyObject, Ending::Deactivate,
-                                           Ending::DestroyPinBody));
+                                           Ending::DestroyPinBody), EndingName);
 
 // Built when its object is activated, along the line as it stands then; gone from the world,
 // joints and all, when it or what it is fixed to goes, with the simulation going on.
