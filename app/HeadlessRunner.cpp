@@ -1,6 +1,8 @@
 #include "HeadlessRunner.h"
 
+#include "core/EventManager.h"
 #include "platform/scene/Camera.h"
+#include "platform/scene/StepGuard.h"
 
 namespace tiedown {
 namespace {
@@ -42,6 +44,14 @@ Result<void> RunHeadlessScript(Game& game, const HeadlessScript& script, const s
       case Kind::KeyUp: input.KeyUp(step.key); break;
       case Kind::AppPause: game.AppPause(true); break;
       case Kind::AppResume: game.AppPause(false); break;
+      case Kind::Send: {
+        // Between frames, as a control's press would be inside one: a failing reaction ends
+        // the dispatch and is logged, and the run goes on.
+        auto bus = EventManager::Instance();
+        if (!bus) return Error{file + ": " + step.where + ": send: the scene has no message bus"};
+        GuardedStep(game.GetServices().log, *bus, "script send", [&] { bus->Event(step.message); });
+        break;
+      }
       case Kind::Quit: game.Quit(); return {};
       case Kind::PointerDown:
       case Kind::PointerMove:

@@ -11,7 +11,7 @@ namespace tiedown {
 namespace {
 
 constexpr const char* kStepNames =
-    "frames, seconds, pointerDown, pointerMove, pointerUp, click, keyDown, keyUp, appPause, appResume, quit";
+    "frames, seconds, pointerDown, pointerMove, pointerUp, click, keyDown, keyUp, send, appPause, appResume, quit";
 
 Result<ScriptStep> ParsePointer(ScriptStep step, const Json& value) {
   if (value.is_string() && !value.get<std::string>().empty()) {
@@ -69,6 +69,19 @@ Result<ScriptStep> ParseStep(const Json& entry, std::string where) {
     step.kind = name == "keyDown" ? Kind::KeyDown : Kind::KeyUp;
     step.key = value.get<std::string>();
     return step;
+  }
+  if (name == "send") {
+    // Checked against the bus's own members now, so a misspelt message stops the script
+    // before anything runs.
+    if (value.is_string()) {
+      for (const auto& member : EnumTable<Message>::members) {
+        if (value.get_ref<const std::string&>() != member.name) continue;
+        step.kind = Kind::Send;
+        step.message = member.value;
+        return step;
+      }
+    }
+    return Error{"send: expected the name of a message, such as \"StartRide\", got " + DescribeJson(value)};
   }
   if (name == "pointerDown") step.kind = Kind::PointerDown;
   else if (name == "pointerMove") step.kind = Kind::PointerMove;

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "core/Message.h"
 #include "platform/assets/FieldCodec.h"
 #include "platform/base/Result.h"
 #include "platform/math/Vec2.h"
@@ -12,7 +13,7 @@ namespace tiedown {
 
 /// One step of a headless run.
 struct ScriptStep {
-  enum class Kind { Frames, Seconds, PointerDown, PointerMove, PointerUp, Click, KeyDown, KeyUp, AppPause, AppResume, Quit };
+  enum class Kind { Frames, Seconds, PointerDown, PointerMove, PointerUp, Click, KeyDown, KeyUp, AppPause, AppResume, Send, Quit };
 
   Kind kind = Kind::Frames;
   int frames = 0;
@@ -21,6 +22,8 @@ struct ScriptStep {
   std::optional<Vec2> at;
   std::string object;
   std::string key;
+  /// Send steps: the bus message, as a control would send it.
+  Message message = Message::None;
   /// "/steps/3": where the step stands in its file, for messages.
   std::string where;
 };
@@ -28,7 +31,7 @@ struct ScriptStep {
 /// A JSON script of steps that drives a headless run:
 /// `{"steps": [{"frames": 30}, {"seconds": 1.5}, {"pointerDown": [120, 400]},
 ///   {"pointerMove": "Truck"}, {"pointerUp": [300, 420]}, {"click": "RideButton"},
-///   {"keyDown": "D"}, {"keyUp": "D"}, "appPause", "appResume", "quit"]}`.
+///   {"keyDown": "D"}, {"keyUp": "D"}, {"send": "StartRide"}, "appPause", "appResume", "quit"]}`.
 /// Object names are only text here; the runner looks them up when their step runs.
 struct HeadlessScript {
   std::vector<ScriptStep> steps;

@@ -38,5 +38,22 @@ TEST(HeadlessRunnerTest, APointerAimedAtAnObjectLandsWhereTheCameraShowsIt) {
   game.Quit();
 }
 
+// The ride button comes with the interface; until then, and for QA after it, a script sends
+// the button's message itself.
+TEST(HeadlessRunnerTest, ASendStepReachesTheBusAsAControlWould) {
+  auto script = HeadlessScript::ParseText(R"({"steps": [{"frames": 2}, {"send": "Pause"}, {"frames": 1}]})", "s.json");
+  ASSERT_TRUE(script.Ok()) << script.ErrorMessage();
+  test::TempDir data;
+  Game::Options options;
+  options.assetDir = std::filesystem::path(TIEDOWN_SOURCE_DIR) / "assets";
+  options.dataDir = data.Path();
+  Game game(options);
+  ASSERT_TRUE(game.Load().Ok());
+  auto ran = RunHeadlessScript(game, script.Value(), "s.json");
+  ASSERT_TRUE(ran.Ok()) << ran.ErrorMessage();
+  EXPECT_EQ(game.GetScene().GetTime().TimeScale(), 0) << "the game manager paused time on Pause";
+  game.Quit();
+}
+
 }  // namespace
 }  // namespace tiedown
