@@ -3,6 +3,7 @@
 #include "gameplay/CameraManager.h"
 #include "gameplay/FixedTransform.h"
 #include "gameplay/OnMouseRedirector.h"
+#include "gameplay/Platform.h"
 #include "gameplay/FloatRange.h"
 #include "platform/assets/ComponentRegistry.h"
 #include "platform/scene/Camera.h"
@@ -32,6 +33,7 @@ void RegisterGameplayComponents(ComponentRegistry& registry) {
       .Field("screenSize", &Camera::screenSize);
   registry.Component<OnMouseRedirector>("OnMouseRedirector").Field("target", &OnMouseRedirector::target);
   registry.Component<MouseRedirectorTest>("MouseRedirectorTest");
+  registry.Component<Platform>("Platform");
   registry.Component<CameraManager>("CameraManager")
       .Field("cameraMain", &CameraManager::cameraMain)
       .Field("target", &CameraManager::target)
