@@ -4,6 +4,7 @@
 #include "gameplay/FixedTransform.h"
 #include "gameplay/OnMouseRedirector.h"
 #include "gameplay/Platform.h"
+#include "gameplay/RagdollController.h"
 #include "gameplay/FloatRange.h"
 #include "platform/assets/ComponentRegistry.h"
 #include "platform/scene/Camera.h"
@@ -34,6 +35,7 @@ void RegisterGameplayComponents(ComponentRegistry& registry) {
   registry.Component<OnMouseRedirector>("OnMouseRedirector").Field("target", &OnMouseRedirector::target);
   registry.Component<MouseRedirectorTest>("MouseRedirectorTest");
   registry.Component<Platform>("Platform");
+  registry.Component<RagdollController>("RagdollController");
   registry.Component<CameraManager>("CameraManager")
       .Field("cameraMain", &CameraManager::cameraMain)
       .Field("target", &CameraManager::target)

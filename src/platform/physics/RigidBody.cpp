@@ -21,6 +21,21 @@ void RigidBody::SetAngularVelocity(Vec3 velocity) {
 void RigidBody::MovePosition(Vec3 position) { movePosition_ = position; }
 void RigidBody::MoveRotation(Quat rotation) { moveRotation_ = rotation.Normalized(); }
 
+void RigidBody::SetMotion(bool isKinematic, bool isPulledByGravity) {
+  if (kinematic == isKinematic && pulledByGravity == isPulledByGravity) return;
+  kinematic = isKinematic;
+  pulledByGravity = isPulledByGravity;
+  if (!world_) return;
+  // Motion is read when the body is built; leaving and joining again rebuilds it.
+  PhysicsWorld& world = *world_;
+  const Vec3 linear = LinearVelocity();
+  const Vec3 angular = AngularVelocity();
+  Leave();
+  linearVelocity_ = linear;
+  angularVelocity_ = angular;
+  world.Join(*this);
+}
+
 void RigidBody::HandleEnable() {
   if (entry_) return;
   GetScene().GetServices().Require<PhysicsWorld>().Join(*this);

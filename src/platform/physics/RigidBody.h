@@ -41,6 +41,11 @@ class RigidBody final : public Behaviour {
   void MovePosition(Vec3 position);
   void MoveRotation(Quat rotation);
 
+  /// Switches between kinematic and simulated, and gravity on or off, while the body is in
+  /// the world: it is rebuilt with the new motion at the next step, from where it is then (a
+  /// passenger going limp). Outside the world it only sets the fields.
+  void SetMotion(bool isKinematic, bool isPulledByGravity);
+
   void HandleEnable() override;
   void HandleDisable() override;
   void HandleDestroy() override;
