@@ -4,6 +4,7 @@
 #include "core/CoreComponents.h"
 #include "data/DataComponents.h"
 #include "gameplay/GameplayComponents.h"
+#include "gameplay/Level.h"
 #include "monetisation/MonetisationComponents.h"
 #include "motion/MotionComponents.h"
 #include "platform/assets/Template.h"
@@ -32,6 +33,7 @@ void RegisterGameAssetLoaders(AssetDatabase& assets) {
   RegisterTemplateLoader(assets);
   RegisterAudioClipLoader(assets);
   RegisterMaterialLoader(assets);
+  RegisterLevelLoader(assets);
 }
 
 }  // namespace tiedown

@@ -1,6 +1,12 @@
 #include "gameplay/GameplayComponents.h"
 
 #include "gameplay/CameraManager.h"
+#include "gameplay/FailZone.h"
+#include "gameplay/GameplayManager.h"
+#include "gameplay/InputManager.h"
+#include "gameplay/LevelManager.h"
+#include "gameplay/RopeUnit.h"
+#include "gameplay/Truck.h"
 #include "gameplay/FixedTransform.h"
 #include "gameplay/OnMouseRedirector.h"
 #include "gameplay/Platform.h"
@@ -47,6 +53,27 @@ void RegisterGameplayComponents(ComponentRegistry& registry) {
       .Field("maxNumOfTries", &CameraManager::maxNumOfTries)
       .Field("edgeMarkers", &CameraManager::edgeMarkers)
       .Field("viewCalibrated", &CameraManager::viewCalibrated);
+  registry.Component<Truck>("Truck")
+      .Field("curve", &Truck::curve)
+      .Field("maxMovementSpeed", &Truck::maxMovementSpeed)
+      .Field("maxWheelsRotationSpeed", &Truck::maxWheelsRotationSpeed)
+      .Field("travelTime", &Truck::travelTime)
+      .Field("wheels", &Truck::wheels);
+  registry.Component<FailZone>("FailZone");
+  registry.Component<RopeUnit>("RopeUnit");
+  registry.Component<InputManager>("InputManager");
+  registry.Component<GameplayManager>("GameplayManager")
+      .Field("truck", &GameplayManager::truck)
+      .Field("ropeRoot", &GameplayManager::ropeRoot)
+      .Field("levelSetupContainer", &GameplayManager::levelSetupContainer)
+      .Field("tutorial", &GameplayManager::tutorial);
+  registry.Component<LevelManager>("LevelManager")
+      .Field("useDebugLevel", &LevelManager::useDebugLevel)
+      .Field("setCurrentLevelNum", &LevelManager::setCurrentLevelNum)
+      .Field("currentLevelNum", &LevelManager::currentLevelNum)
+      .Field("debugLevel", &LevelManager::debugLevel)
+      .Field("levels", &LevelManager::levels)
+      .Field("repeatFromId", &LevelManager::repeatFromId);
 }
 
 }  // namespace tiedown

@@ -1,0 +1,133 @@
+#include "gameplay/GameplayManager.h"
+
+#include "audio/AudioManager.h"
+#include "audio/VibrationManager.h"
+#include "core/EventManager.h"
+#include "data/DataManager.h"
+#include "gameplay/CameraManager.h"
+#include "gameplay/LevelManager.h"
+#include "monetisation/AnalyticsManager.h"
+#include "platform/analytics/EventParameters.h"
+#include "platform/scene/Scene.h"
+#include "platform/scene/Transform.h"
+
+namespace tiedown {
+
+void GameplayManager::OnCreate() {
+  SingletonBehaviour::OnCreate();
+  SubscribeToBus(*this);
+  gameplay_ = false;
+  if (tutorial) tutorial->SetActive(false);
+}
+
+void GameplayManager::OnDestruction() {
+  SingletonBehaviour::OnDestruction();
+  UnsubscribeFromBus(*this);
+}
+
+void GameplayManager::HandleFrame() {
+  // The scaled frame time, so a paused game (time scale 0) plays no time.
+  if (gameplay_) playTime += GetScene().GetTime().DeltaTime();
+}
+
+void GameplayManager::AssignActivePin(const Ref<RopeUnit>& unit) {
+  activeRopeUnit = unit;
+  if (!gameplay_) EventManager::Instance()->Event(Message::GameStart);
+}
+
+void GameplayManager::RemoveActivePin() { activeRopeUnit = {}; }
+
+void GameplayManager::CargoDropped() {
+  if (gameplay_) EventManager::Instance()->Event(Message::GameOver);
+}
+
+void GameplayManager::Reaction(Message message, const MessageParameters&) {
+  switch (message) {
+    case Message::Home:
+      OnHome();
+      break;
+    case Message::GameStart: {
+      const Ref<DataManager> data = DataManager::Instance();
+      data->SetLevelCount(data->LevelCount() + 1);
+      gameplay_ = true;
+      if (tutorial) tutorial->SetActive(false);
+      SendLevelAnalyticsStart();
+      break;
+    }
+    case Message::GameRestart:
+      SendLevelAnalyticsFinish("restart");
+      EventManager::Instance()->Event(Message::Home);
+      break;
+    case Message::PlayerFail:
+      EventManager::Instance()->Event(Message::GameOver);
+      break;
+    case Message::GameOver:
+      gameplay_ = false;
+      SendLevelAnalyticsFinish("lose");
+      break;
+    case Message::Victory: {
+      AudioManager::Instance()->Play(Sound::Victory, 0);
+      const Ref<DataManager> data = DataManager::Instance();
+      data->SetLevel(data->Level() + 1);
+      gameplay_ = false;
+      SendLevelAnalyticsFinish("win");
+      VibrationManager::Instance()->Vibrate(VibrationEvent::Victory);
+      break;
+    }
+    case Message::Revive:
+      // No "ReviveOffer" routine is ever started, so there is none to stop.
+      canRevive = false;
+      break;
+    case Message::StartRide:
+      for (const Ref<RopeUnit>& unit : currentRopeUnits) unit->Block();
+      break;
+    default:
+      break;
+  }
+}
+
+void GameplayManager::OnHome() {
+  gameplay_ = false;
+  truck->Reset();
+  CameraManager::Instance()->SnapToTarget();
+  const Ref<SceneObject> setup = LevelManager::Instance()->currentLevelSetup;
+  currentRopeUnits = setup->FindAllInSubtree<RopeUnit>(SubtreeSearch::ActiveOnly);
+  playTime = 0;
+  canRevive = true;
+  if (!tutorial) return;
+  if (DataManager::Instance()->Level() != 1) {
+    tutorial->SetActive(false);
+    return;
+  }
+  tutorial->SetActive(true);
+  // The first rope of the fresh set-up: a scene-wide search could still meet the previous
+  // set-up, which is only destroyed at the end of this frame.
+  const Ref<RopeUnit> first = currentRopeUnits.empty() ? Ref<RopeUnit>{} : currentRopeUnits.front();
+  Transform& hint = tutorial->GetTransform();
+  hint.SetPosition(first->GetTransform().Position());
+  hint.SetRotation(first->GetTransform().Rotation());
+}
+
+void GameplayManager::SendLevelAnalyticsStart() {
+  const Ref<DataManager> data = DataManager::Instance();
+  EventParameters payload;
+  payload.Set("level", std::int64_t{data->Level()})
+      .Set("level_count", std::int64_t{data->LevelCount()})
+      .Set("level_loop", std::int64_t{LevelManager::Instance()->levelLoop})
+      .Set("level_random", std::int64_t{0});
+  AnalyticsManager::Instance()->SendEvent(AnalyticsEvent::LevelStart, payload);
+}
+
+void GameplayManager::SendLevelAnalyticsFinish(const std::string& resultName) {
+  const Ref<DataManager> data = DataManager::Instance();
+  EventParameters payload;
+  payload.Set("level", std::int64_t{data->Level()})
+      .Set("level_count", std::int64_t{data->LevelCount()})
+      .Set("level_loop", std::int64_t{LevelManager::Instance()->levelLoop})
+      .Set("level_random", std::int64_t{0})
+      .Set("result", resultName)
+      .Set("time", std::int64_t{static_cast<std::int32_t>(playTime)});
+  AnalyticsManager::Instance()->SendEvent(AnalyticsEvent::LevelFinish, payload);
+}
+
+}  // namespace tiedown

@@ -1,0 +1,40 @@
+#include "gameplay/Level.h"
+
+#include "platform/assets/FieldCodec.h"
+#include "platform/assets/LoadContext.h"
+#include "platform/assets/TextFile.h"
+
+namespace tiedown {
+
+Result<std::shared_ptr<Level>> Level::LoadFile(const AssetDatabase::Request& request) {
+  auto text = ReadTextFile(request.fullPath, request.displayName);
+  if (!text) return Error{text.ErrorMessage()};
+  auto document = ParseJson(text.Value(), request.displayName);
+  if (!document) return Error{document.ErrorMessage()};
+  const Json& json = document.Value();
+  LoadContext context(request.displayName, request.assets.Registry(), &request.assets);
+  auto level = std::make_shared<Level>();
+  if (!json.is_object()) {
+    context.Fail("expected an object {\"levelSetup\": \"<template path>\"}, got " + DescribeJson(json));
+  } else {
+    for (const auto& [key, value] : json.items()) {
+      if (key.starts_with("$")) continue;  // "$comment" and the like are for people
+      LoadContext::Scope keyScope(context, key);
+      if (key != "levelSetup") {
+        context.Fail("unknown key \"" + key + "\"; a level holds \"levelSetup\"");
+      } else {
+        FieldCodec<TemplateRef>::Read(value, level->levelSetup, context);
+      }
+    }
+    // A level without a set-up could only fail later, on the Home that picks it.
+    if (!context.Failed() && !level->levelSetup) context.Fail("missing \"levelSetup\" (a template path)");
+  }
+  if (context.Failed()) return Error{context.FirstError()};
+  return level;
+}
+
+void RegisterLevelLoader(AssetDatabase& assets) {
+  assets.RegisterLoader<Level>([](const AssetDatabase::Request& r) { return Level::LoadFile(r); });
+}
+
+}  // namespace tiedown

@@ -1,0 +1,100 @@
+#include "GameplayWorld.h"
+
+#include <algorithm>
+
+#include <gtest/gtest.h>
+
+#include "GameRegistry.h"
+#include "motion/PoolManager.h"
+#include "platform/audio/AudioMixer.h"
+#include "platform/assets/Template.h"
+#include "platform/physics/BoxCollider.h"
+#include "platform/physics/RigidBody.h"
+#include "platform/scene/Camera.h"
+
+namespace tiedown::test {
+
+int MessageRecorder::Count(Message m) const { return static_cast<int>(std::count(heard.begin(), heard.end(), m)); }
+
+GameplayWorld::GameplayWorld(int levelCount) : assets(std::string(TIEDOWN_SOURCE_DIR) + "/assets", registry) {
+  RegisterGameComponents(registry);
+  RegisterGameAssetLoaders(assets);
+  world.scene().SetRegistry(&registry);
+  assets.SetLog(&world.services().log);
+  world.services().physics = &physics;
+  world.services().Provide<PhysicsWorld>(&physics);
+  world.services().app.developmentBuild = false;
+
+  // The bus first and the store second, so that the store's first-launch defaults are in
+  // before the game manager's first frame sends Home.
+  world.Add<EventManager>("EventManager");
+  data = &world.Add<DataManager>("DataManager");
+  world.Add<GameManager>("GameManager");
+  auto& analytics = world.Add<AnalyticsManager>("AnalyticsManager");
+  analytics.analyticsEventNames = {{AnalyticsEvent::LevelStart, "level_start"},
+                                   {AnalyticsEvent::LevelFinish, "level_finish"}};
+  world.Add<PoolManager>("PoolManager");
+  SceneObject& mixerObject = world.scene().CreateObject("Mixer");
+  auto& mixer = mixerObject.AddComponent<AudioMixer>();
+  mixerObject.AddComponent<AudioMixerGroup>();
+  auto group = [&](const char* name, const char* exposed) -> AudioMixerGroup& {
+    auto& made = world.scene().CreateObject(name, &mixerObject.GetTransform()).AddComponent<AudioMixerGroup>();
+    made.exposedParameter = exposed;
+    return made;
+  };
+  auto& audio = world.Add<AudioManager>("AudioManager");
+  audio.mixer = RefTo(mixer);
+  audio.mixerGroupMusic = RefTo(group("Music", "volumeMusic"));
+  audio.mixerGroupSound = RefTo(group("Sound", "volumeSound"));
+  world.Add<VibrationManager>("VibrationManager");
+
+  SceneObject& truckObject = world.scene().CreateObject("Truck");
+  truckObject.GetTransform().SetPosition({0, 1, 0});
+  truckObject.AddComponent<RigidBody>().kinematic = true;
+  truckObject.AddComponent<BoxCollider>().size = {2, 1, 4};
+
+  auto& camera = world.Add<Camera>("MainCamera");
+  auto& cameraManager = world.Add<CameraManager>("CameraManager");
+  cameraManager.cameraMain = RefTo(camera);
+  cameraManager.target = RefTo(truckObject.GetTransform());
+
+  levels = &world.Add<LevelManager>("LevelManager");
+  for (int i = 1; i <= levelCount; ++i) {
+    const std::string name = "Level" + std::to_string(i);
+    auto made = Template::FromJson(Json::parse(R"({"objects": [
+        {"id": "root", "name": ")" + name + R"(", "position": [7, 8, 9]},
+        {"id": "a", "name": "RopeA", "parent": "#root", "position": [1, 2, 3], "components": [{"type": "RopeUnit"}]},
+        {"id": "b", "name": "RopeB", "parent": "#root", "components": [{"type": "RopeUnit"}]},
+        {"id": "c", "name": "Spare", "parent": "#root", "active": false, "components": [{"type": "RopeUnit"}]}]})"),
+                                   "test/" + name + ".json", assets);
+    EXPECT_TRUE(made.Ok()) << made.ErrorMessage();
+    auto level = std::make_shared<Level>();
+    level->levelSetup = made.Value();
+    levels->levels.push_back(level);
+  }
+
+  gameplay = &world.Add<GameplayManager>("GameplayManager");
+  truck = &truckObject.AddComponent<Truck>();
+  gameplay->truck = RefTo(*truck);
+  container = &world.scene().CreateObject("Levels").GetTransform();
+  container->SetPosition({0, -5, 0});
+  gameplay->levelSetupContainer = RefTo(*container);
+  tutorial = &world.scene().CreateObject("Tutorial");
+  gameplay->tutorial = tutorial->SelfRef();
+  recorder = &world.Add<MessageRecorder>("Recorder");
+}
+
+
+
+std::string GameplayWorld::SetupName() const {
+  return levels->currentLevelSetup ? levels->currentLevelSetup->Name() : std::string("(none)");
+}
+
+std::vector<RecordingAnalyticsService::Call> GameplayWorld::Reports() {
+  std::vector<RecordingAnalyticsService::Call> out;
+  for (const auto& call : world.services().analytics.recordingAnalytics.Calls())
+    if (call.kind == RecordingAnalyticsService::Call::Kind::Report) out.push_back(call);
+  return out;
+}
+
+}  // namespace tiedown::test
