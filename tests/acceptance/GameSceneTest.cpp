@@ -7,7 +7,11 @@
 
 #include "Game.h"
 #include "TempDir.h"
+#include "core/EventManager.h"
 #include "data/DataManager.h"
+#include "gameplay/GameplayManager.h"
+#include "gameplay/LevelManager.h"
+#include "gameplay/Truck.h"
 #include "platform/store/SqliteKeyValueStore.h"
 
 namespace tiedown {
@@ -76,6 +80,34 @@ TEST_F(GameSceneTest, FirstLaunchSeedsTheStoreAndALaterLaunchKeepsIt) {
   game.Frames(2);
   EXPECT_EQ(DataManager::Instance()->Level(), 7);
   EXPECT_EQ(DataManager::Instance()->Coins(), 50);
+  game.Quit();
+}
+
+// A first launch shows level 1 under the set-up container with the hint on its rope; the
+// first pick-up starts an attempt, and a completed ride with the cargo aboard wins it.
+TEST_F(GameSceneTest, FirstLaunchLoadsLevelOneAndARideCanWinIt) {
+  Game game(Options());
+  ASSERT_TRUE(game.Load().Ok());
+  game.Frames(1);
+  const Ref<LevelManager> levels = LevelManager::Instance();
+  const Ref<GameplayManager> gameplay = GameplayManager::Instance();
+  ASSERT_TRUE(levels->currentLevelSetup);
+  EXPECT_EQ(levels->currentLevelSetup->Name(), "Level01");
+  ASSERT_TRUE(levels->currentLevelSetup->GetTransform().Parent());
+  EXPECT_EQ(levels->currentLevelSetup->GetTransform().Parent()->GetSceneObject().Name(), "LevelSetups");
+  ASSERT_EQ(gameplay->currentRopeUnits.size(), 1u);
+  ASSERT_TRUE(gameplay->tutorial);
+  EXPECT_TRUE(gameplay->tutorial->IsActiveSelf());
+
+  gameplay->AssignActivePin(gameplay->currentRopeUnits[0]);
+  EXPECT_TRUE(gameplay->Gameplay());
+  EXPECT_EQ(DataManager::Instance()->LevelCount(), 1);
+  EventManager::Instance()->Event(Message::StartRide);
+  EXPECT_TRUE(gameplay->currentRopeUnits[0]->blocked);
+  game.Frames(9 * 60);
+  EXPECT_FALSE(gameplay->truck->ride);
+  EXPECT_GT(gameplay->truck->GetTransform().Position().z, 10.0f) << "the truck drove down the road";
+  EXPECT_EQ(DataManager::Instance()->Level(), 2) << "won: the crate stayed aboard";
   game.Quit();
 }
 

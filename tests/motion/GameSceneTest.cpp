@@ -6,6 +6,7 @@
 #include "motion/PoolManager.h"
 #include "motion/TweenManager.h"
 #include "platform/assets/SceneFile.h"
+#include "platform/physics/PhysicsWorld.h"
 
 namespace tiedown {
 namespace {
@@ -17,7 +18,12 @@ TEST(GameSceneTest, LoadsTheMotionManagers) {
   RegisterGameComponents(registry);
   AssetDatabase assets(std::string(TIEDOWN_SOURCE_DIR) + "/assets", registry);
   RegisterGameAssetLoaders(assets);
+  // The scene holds bodies (the truck, the level's cargo), so it needs a physics world as the
+  // game gives it; declared first, it outlives the scene.
+  PhysicsWorld physics;
   test::TestWorld world;
+  world.services().physics = &physics;
+  world.services().Provide<PhysicsWorld>(&physics);
   world.scene().SetRegistry(&registry);
   auto loaded = LoadSceneFile("scenes/game.scene.json", world.scene(), assets);
   ASSERT_TRUE(loaded.Ok()) << loaded.ErrorMessage();
@@ -34,7 +40,7 @@ TEST(GameSceneTest, LoadsTheMotionManagers) {
   EXPECT_TRUE(TweenManager::Instance());
   ASSERT_TRUE(ParticlesManager::Instance());
   EXPECT_TRUE(ParticlesManager::Instance()->particlesUnits.empty());
-  EXPECT_EQ(world.log().Count(LogLevel::Error), 0);
+  EXPECT_EQ(world.log().Count(LogLevel::Error), 0) << ::testing::PrintToString(world.log().Texts(LogLevel::Error));
 }
 
 // Authored effect templates load against the registry, so a broken one fails here.
