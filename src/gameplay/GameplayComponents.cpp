@@ -5,6 +5,7 @@
 #include "gameplay/GameplayManager.h"
 #include "gameplay/InputManager.h"
 #include "gameplay/LevelManager.h"
+#include "gameplay/Locker.h"
 #include "gameplay/RopeUnit.h"
 #include "gameplay/Truck.h"
 #include "gameplay/FixedTransform.h"
@@ -60,7 +61,18 @@ void RegisterGameplayComponents(ComponentRegistry& registry) {
       .Field("travelTime", &Truck::travelTime)
       .Field("wheels", &Truck::wheels);
   registry.Component<FailZone>("FailZone");
-  registry.Component<RopeUnit>("RopeUnit");
+  registry.Component<RopeUnit>("RopeUnit")
+      .Field("useCustomColor", &RopeUnit::useCustomColor)
+      .Field("customColor", &RopeUnit::customColor)
+      .Field("_pin", &RopeUnit::_pin)
+      .Field("_rope", &RopeUnit::_rope)
+      .Field("_lock", &RopeUnit::_lock)
+      .Field("tweenTimeLocker", &RopeUnit::tweenTimeLocker)
+      .Field("tweenTimePin", &RopeUnit::tweenTimePin)
+      .Field("localZDepth", &RopeUnit::localZDepth);
+  registry.Component<Locker>("Locker")
+      .Field("lockAnchor", &Locker::lockAnchor)
+      .Field("localZDepth", &Locker::localZDepth);
   registry.Component<InputManager>("InputManager");
   registry.Component<GameplayManager>("GameplayManager")
       .Field("truck", &GameplayManager::truck)

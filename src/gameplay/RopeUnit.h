@@ -1,17 +1,86 @@
 #pragma once
 
 #include "core/ManagedBehaviour.h"
+#include "gameplay/IMouseEvent.h"
+#include "platform/math/Color.h"
+#include "platform/math/Quat.h"
+#include "platform/math/Vec3.h"
+#include "platform/physics/Rope.h"
 
 namespace tiedown {
 
-/// One rope of a level set-up, from a fixed pin to a loose lock end. Blocked for good when
-/// the ride starts: no new grabs after that.
-class RopeUnit final : public ManagedBehaviour {
+class Locker;
+
+/// One rope of a level set-up, from a fixed pin to a loose lock end the player drags.
+///
+/// A press starts a drag (freeing the locker the end sat on); every frame of the drag the end
+/// follows the pointer at its rest depth, kept within the rope's reach. Entering a free locker
+/// snaps the end onto it; releasing anywhere else springs it back to its rest pose. Presses
+/// are refused while a snap or spring-back runs (a timer as long as the motion clears
+/// `tweening`) and for good once `blocked`. Every frame the pin turns to face the lock end.
+class RopeUnit final : public ManagedBehaviour, public IMouseEvent {
  public:
+  /// Colour the rope, its lock end and the pin with `customColor`, through one shared copy
+  /// of the lock end's material.
+  bool useCustomColor = false;
+  Color customColor{0, 0, 1, 1};
+  /// The pin; its renderer's second material slot takes the custom colour.
+  Ref<SceneObject> _pin;
+  /// The simulated rope; its object is activated on the first frame.
+  Ref<Rope> _rope;
+  /// The draggable lock end, a direct child of this object in the template.
+  Ref<SceneObject> _lock;
+  /// Parent of the lock end whenever it is not on a locker: this transform.
+  Ref<Transform> _container;
+  Vec3 lockDefaultGlobalPosition{};
+  Quat lockDefaultGlobalRotation{};
+  Vec3 lockDefaultLocalPosition{};
+  /// The lock end is being dragged.
+  bool ropeInProgress = false;
   /// No new grabs; set when the ride starts, never cleared.
   bool blocked = false;
+  /// A snap or spring-back is under way; no new grabs.
+  bool tweening = false;
+  /// Seconds of the snap onto a locker.
+  float tweenTimeLocker = 0.05f;
+  /// Seconds of the spring-back to the rest pose.
+  float tweenTimePin = 0.15f;
+  /// Local z given to this object on the first frame.
+  float localZDepth = -1.6f;
 
+  /// The locker holding the lock end, or none.
+  const Ref<Locker>& CurrentLocker() const { return _currentLocker; }
+
+  void StartRope();
+  void LockRope(Locker& locker);
   void Block() { blocked = true; }
+
+  /// Degrees about z that turn the pin's +y towards the lock end: 0 above, -90 to the right
+  /// (+x), ±180 below, +90 to the left.
+  static float PinAngle(float dx, float dy);
+
+  void OnFirstFrame() override;
+  void OnDestruction() override;
+  void HandleFrame() override;
+
+  void OnMouseDown() override { StartRope(); }
+  void OnMouseDrag() override {}
+  void OnMouseEnter() override {}
+  void OnMouseExit() override {}
+  void OnMouseOver() override {}
+  void OnMouseUp() override {}
+  void OnMouseUpAsButton() override {}
+
+ private:
+  void DragRope();
+  void DragEnd();
+  void RotatePin();
+  /// The pointer sees through the dragged end's own colliders, so a locker under it gets
+  /// the pointer-enter; `on` false lets it see them again.
+  void SeeThroughLock(bool on);
+  void TweenLock(Vec3 localTarget, Quat globalTarget, float time);
+
+  Ref<Locker> _currentLocker;
 };
 
 }  // namespace tiedown

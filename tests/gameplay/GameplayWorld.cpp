@@ -6,6 +6,7 @@
 
 #include "GameRegistry.h"
 #include "motion/PoolManager.h"
+#include "motion/TweenManager.h"
 #include "platform/audio/AudioMixer.h"
 #include "platform/assets/Template.h"
 #include "platform/physics/BoxCollider.h"
@@ -16,6 +17,17 @@ namespace tiedown::test {
 
 int MessageRecorder::Count(Message m) const { return static_cast<int>(std::count(heard.begin(), heard.end(), m)); }
 
+std::string RopeJson(const std::string& id, const std::string& name, const std::string& at, bool active) {
+  return R"({"id": ")" + id + R"(", "name": ")" + name + R"(", "parent": "#root", "position": )" + at +
+         R"(, "active": )" + (active ? "true" : "false") + R"(, "components": [{"type": "RopeUnit", "_pin": "#)" + id +
+         R"(Pin", "_lock": "#)" + id + R"(Lock", "_rope": "#)" + id + R"(Rope/Rope"}]},
+      {"id": ")" + id + R"(Pin", "name": "Pin", "parent": "#)" + id + R"(", "components": [{"type": "MeshRenderer"}]},
+      {"id": ")" + id + R"(Lock", "name": "Lock", "parent": "#)" + id + R"(", "position": [0, -2, 0],
+       "components": [{"type": "MeshRenderer"}, {"type": "SphereCollider", "radius": 0.3}]},
+      {"id": ")" + id + R"(Rope", "name": "RopeSim", "parent": "#)" + id + R"(", "active": false,
+       "components": [{"type": "Rope", "pin": "#)" + id + R"(Pin", "lockEnd": "#)" + id + R"(Lock", "length": 2}, {"type": "MeshRenderer"}]})";
+}
+
 GameplayWorld::GameplayWorld(int levelCount) : assets(std::string(TIEDOWN_SOURCE_DIR) + "/assets", registry) {
   RegisterGameComponents(registry);
   RegisterGameAssetLoaders(assets);
@@ -23,6 +35,7 @@ GameplayWorld::GameplayWorld(int levelCount) : assets(std::string(TIEDOWN_SOURCE
   assets.SetLog(&world.services().log);
   world.services().physics = &physics;
   world.services().Provide<PhysicsWorld>(&physics);
+  world.services().Provide<PhysicsPointerHitTest>(&pointerHits);
   world.services().app.developmentBuild = false;
 
   // The bus first and the store second, so that the store's first-launch defaults are in
@@ -33,6 +46,7 @@ GameplayWorld::GameplayWorld(int levelCount) : assets(std::string(TIEDOWN_SOURCE
   auto& analytics = world.Add<AnalyticsManager>("AnalyticsManager");
   analytics.analyticsEventNames = {{AnalyticsEvent::LevelStart, "level_start"},
                                    {AnalyticsEvent::LevelFinish, "level_finish"}};
+  world.Add<TweenManager>("TweenManager");
   world.Add<PoolManager>("PoolManager");
   SceneObject& mixerObject = world.scene().CreateObject("Mixer");
   auto& mixer = mixerObject.AddComponent<AudioMixer>();
@@ -63,9 +77,8 @@ GameplayWorld::GameplayWorld(int levelCount) : assets(std::string(TIEDOWN_SOURCE
     const std::string name = "Level" + std::to_string(i);
     auto made = Template::FromJson(Json::parse(R"({"objects": [
         {"id": "root", "name": ")" + name + R"(", "position": [7, 8, 9]},
-        {"id": "a", "name": "RopeA", "parent": "#root", "position": [1, 2, 3], "components": [{"type": "RopeUnit"}]},
-        {"id": "b", "name": "RopeB", "parent": "#root", "components": [{"type": "RopeUnit"}]},
-        {"id": "c", "name": "Spare", "parent": "#root", "active": false, "components": [{"type": "RopeUnit"}]}]})"),
+        )" + RopeJson("a", "RopeA", "[1, 2, 3]", true) + "," + RopeJson("b", "RopeB", "[0, 0, 0]", true) + "," +
+                                                 RopeJson("c", "Spare", "[0, 0, 0]", false) + "]}"),
                                    "test/" + name + ".json", assets);
     EXPECT_TRUE(made.Ok()) << made.ErrorMessage();
     auto level = std::make_shared<Level>();

@@ -17,6 +17,7 @@
 #include "platform/assets/AssetDatabase.h"
 #include "platform/assets/ComponentRegistry.h"
 #include "platform/physics/PhysicsWorld.h"
+#include "platform/services/PhysicsPointerHitTest.h"
 
 namespace tiedown::test {
 
@@ -48,6 +49,7 @@ class GameplayWorld {
   std::vector<RecordingAnalyticsService::Call> Reports();
 
   PhysicsWorld physics;
+  PhysicsPointerHitTest pointerHits{physics};
   ComponentRegistry registry;
   AssetDatabase assets;
   TestWorld world;

@@ -1,0 +1,137 @@
+#include "gameplay/RopeUnit.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "audio/VibrationManager.h"
+#include "gameplay/CameraManager.h"
+#include "gameplay/GameplayManager.h"
+#include "gameplay/Locker.h"
+#include "motion/TweenManager.h"
+#include "platform/physics/Collider.h"
+#include "platform/render/Material.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/scene/Scene.h"
+#include "platform/scene/Transform.h"
+#include "platform/services/PhysicsPointerHitTest.h"
+#include "platform/services/Services.h"
+
+namespace tiedown {
+
+float RopeUnit::PinAngle(float dx, float dy) { return std::atan2(dx, dy) * -57.29578f; }
+
+void RopeUnit::OnFirstFrame() {
+  ManagedBehaviour::OnFirstFrame();
+  Transform& self = GetTransform();
+  Vec3 local = self.LocalPosition();
+  local.z = localZDepth;
+  self.SetLocalPosition(local);
+  _container = RefTo(self);
+  _rope->GetSceneObject().SetActive(true);
+  if (useCustomColor) {
+    const Ref<MeshRenderer> lockRenderer = _lock->GetComponent<MeshRenderer>();
+    const std::shared_ptr<Material> source =
+        lockRenderer->sharedMaterials.empty() ? nullptr : lockRenderer->sharedMaterials.front();
+    auto colored = source ? source->Copy() : std::make_shared<Material>();
+    colored->SetColor("_Color", customColor);
+    auto setFirst = [&](MeshRenderer& r) {
+      if (r.sharedMaterials.empty()) r.sharedMaterials.push_back(colored);
+      else r.sharedMaterials.front() = colored;
+    };
+    setFirst(*lockRenderer);
+    setFirst(*_rope->GetComponent<MeshRenderer>());
+    // A pin made with a single slot gets the second one appended rather than losing its own.
+    std::vector<std::shared_ptr<Material>>& pinSlots = _pin->GetComponent<MeshRenderer>()->sharedMaterials;
+    if (pinSlots.size() < 2) pinSlots.resize(2);
+    pinSlots[1] = colored;
+  }
+  const Transform& lockT = _lock->GetTransform();
+  lockDefaultGlobalPosition = lockT.Position();
+  lockDefaultGlobalRotation = lockT.Rotation();
+  lockDefaultLocalPosition = lockT.LocalPosition();
+}
+
+void RopeUnit::OnDestruction() {
+  ManagedBehaviour::OnDestruction();
+  if (ropeInProgress) SeeThroughLock(false);
+}
+
+void RopeUnit::HandleFrame() {
+  if (ropeInProgress) DragRope();
+  RotatePin();
+}
+
+void RopeUnit::StartRope() {
+  if (blocked || tweening) return;
+  if (_currentLocker) {
+    _currentLocker->Unlock();
+    _currentLocker = {};
+  }
+  ropeInProgress = true;
+  SeeThroughLock(true);
+  GameplayManager::Instance()->AssignActivePin(RefTo(*this));
+  _lock->GetTransform().SetParent(&_container.Get(), true);
+}
+
+void RopeUnit::DragRope() {
+  const Ref<Camera> camera = CameraManager::Instance()->cameraMain;
+  const Services* services = GetScene().GetServices().Find<Services>();
+  const Vec2 pointer = services ? services->input.PointerPosition() : Vec2{};
+  const float depth = lockDefaultGlobalPosition.z - camera->GetTransform().Position().z;
+  Vec3 target = camera->ScreenToWorld(pointer, depth);
+  // An end dragged past the rope's reach would tear the chain apart; it stops at the reach.
+  if (_rope) target = _rope->ClampToReach(target);
+  _lock->GetTransform().SetPosition(target);
+  if (services && services->input.PointerWentUp()) DragEnd();
+}
+
+void RopeUnit::LockRope(Locker& locker) {
+  _currentLocker = RefTo(locker);
+  locker.Lock(*this);
+  ropeInProgress = false;
+  SeeThroughLock(false);
+  GameplayManager::Instance()->RemoveActivePin();
+  _lock->GetTransform().SetParent(&locker.lockAnchor.Get(), true);
+  TweenLock({0, 0, 0}, locker.lockAnchor->Rotation(), tweenTimeLocker);
+  // A locked rope pulls its cargo down instead of hanging slack.
+  if (_rope) _rope->Tighten(0.9f);
+  VibrationManager::Instance()->Vibrate(VibrationEvent::LockConnected);
+}
+
+void RopeUnit::DragEnd() {
+  ropeInProgress = false;
+  SeeThroughLock(false);
+  GameplayManager::Instance()->RemoveActivePin();
+  _lock->GetTransform().SetParent(&_container.Get(), true);
+  TweenLock(lockDefaultLocalPosition, lockDefaultGlobalRotation, tweenTimePin);
+  _currentLocker = {};
+}
+
+void RopeUnit::TweenLock(Vec3 localTarget, Quat globalTarget, float time) {
+  tweening = true;
+  Transform& lockT = _lock->GetTransform();
+  const Ref<TweenManager> tweens = TweenManager::Instance();
+  tweens->TweenPositionLocal(lockT, lockT.LocalPosition(), localTarget, time);
+  tweens->TweenRotationQuaternion(lockT, lockT.Rotation(), globalTarget, time);
+  // Its own timer, not the tweens' completion, ends the motion for the grab check.
+  ExecuteWithDelay([self = RefTo(*this)] { if (self) self->tweening = false; }, time);
+}
+
+void RopeUnit::RotatePin() {
+  const Vec3 lockAt = _lock->GetTransform().Position();
+  Transform& pin = _pin->GetTransform();
+  const Vec3 pinAt = pin.Position();
+  pin.SetLocalEulerAngles({0, 0, PinAngle(lockAt.x - pinAt.x, lockAt.y - pinAt.y)});
+}
+
+void RopeUnit::SeeThroughLock(bool on) {
+  auto* hits = GetScene().GetServices().Find<PhysicsPointerHitTest>();
+  if (!hits) return;
+  std::vector<Ref<Collider>>& ignore = hits->filter.ignore;
+  for (const Ref<Collider>& c : _lock->FindAllInSubtree<Collider>(SubtreeSearch::IncludeInactive)) {
+    std::erase(ignore, c);
+    if (on) ignore.push_back(c);
+  }
+}
+
+}  // namespace tiedown
