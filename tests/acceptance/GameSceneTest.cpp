@@ -11,6 +11,9 @@
 #include "data/DataManager.h"
 #include "gameplay/GameplayManager.h"
 #include "gameplay/LevelManager.h"
+#include "gameplay/Locker.h"
+#include "gameplay/RopeUnit.h"
+#include "platform/scene/Camera.h"
 #include "gameplay/Truck.h"
 #include "platform/store/SqliteKeyValueStore.h"
 
@@ -108,6 +111,40 @@ TEST_F(GameSceneTest, FirstLaunchLoadsLevelOneAndARideCanWinIt) {
   EXPECT_FALSE(gameplay->truck->ride);
   EXPECT_GT(gameplay->truck->GetTransform().Position().z, 10.0f) << "the truck drove down the road";
   EXPECT_EQ(DataManager::Instance()->Level(), 2) << "won: the crate stayed aboard";
+  game.Quit();
+}
+
+// Through the real pointer: a press on the lock end picks the rope up and starts the attempt;
+// dragged over the locker (seen through the end itself) it snaps there before any release.
+TEST_F(GameSceneTest, APointerDragPutsTheLockEndOnTheLocker) {
+  Game game(Options());
+  ASSERT_TRUE(game.Load().Ok());
+  game.Frames(2);
+  const Ref<GameplayManager> gameplay = GameplayManager::Instance();
+  RopeUnit& rope = gameplay->currentRopeUnits.at(0).Get();
+  const Ref<Locker> locker = LevelManager::Instance()->currentLevelSetup->FindInSubtree<Locker>();
+  if (!locker) {
+    ADD_FAILURE() << "level 1 has a locker";
+    return game.Quit();
+  }
+  const Ref<Camera> camera = GameplayManager::Instance()->GetScene().FindComponent<Camera>();
+  auto screenOf = [&](const Transform& t) {
+    const Vec3 s = camera->WorldToScreen(t.Position());
+    return Vec2{s.x, s.y};
+  };
+  InputState& input = game.GetServices().input;
+  input.PointerDown(screenOf(rope._lock->GetTransform()));
+  game.Frames(1);
+  EXPECT_TRUE(rope.ropeInProgress) << "the press reached the lock end";
+  EXPECT_TRUE(gameplay->Gameplay());
+  input.PointerMove(screenOf(locker->GetTransform()));
+  game.Frames(3);
+  EXPECT_FALSE(rope.ropeInProgress);
+  EXPECT_EQ(locker->currentRopeUnit.TryGet(), &rope);
+  EXPECT_EQ(rope._lock->GetTransform().Parent(), &locker->lockAnchor.Get());
+  input.PointerUp(screenOf(locker->GetTransform()));
+  game.Frames(10);
+  EXPECT_EQ(rope._lock->GetTransform().Parent(), &locker->lockAnchor.Get()) << "the release after the snap does nothing";
   game.Quit();
 }
 
