@@ -52,6 +52,7 @@ TEST(GameplayManagerTest, VictoryAdvancesTheLevelBeforeTheReport) {
   GameplayWorld g(6);
   g.world.services().memoryStore.SetInt("FirstLaunch", 1);
   g.world.services().memoryStore.SetInt("Level", 5);
+  g.world.services().memoryStore.SetInt("VibrationState", 1);
   g.Start();
   EXPECT_FALSE(g.tutorial->IsActiveSelf());
   g.gameplay->AssignActivePin(g.gameplay->currentRopeUnits[0]);
@@ -60,6 +61,7 @@ TEST(GameplayManagerTest, VictoryAdvancesTheLevelBeforeTheReport) {
   EXPECT_EQ(g.data->Level(), 6);
   EXPECT_FALSE(g.gameplay->Gameplay());
   EXPECT_EQ(g.Reports().back(), (Call{Call::Kind::Report, "level_finish", Finish(6, 1, "win", 2)}));
+  EXPECT_EQ(g.world.services().audio.recordingHaptics.Requests(), std::vector<std::int64_t>{300}) << "the win's haptic";
   EXPECT_EQ(g.world.log().Count(LogLevel::Error), 0) << ::testing::PrintToString(g.world.log().Texts(LogLevel::Error));
 }
 

@@ -60,7 +60,13 @@ GameplayWorld::GameplayWorld(int levelCount) : assets(std::string(TIEDOWN_SOURCE
   audio.mixer = RefTo(mixer);
   audio.mixerGroupMusic = RefTo(group("Music", "volumeMusic"));
   audio.mixerGroupSound = RefTo(group("Sound", "volumeSound"));
-  world.Add<VibrationManager>("VibrationManager");
+  auto& vibration = world.Add<VibrationManager>("VibrationManager");
+  for (auto [event, ms] : {std::pair{VibrationEvent::Victory, 300}, std::pair{VibrationEvent::LockConnected, 40}}) {
+    VibrationUnit unit;
+    unit.vibrationEvent = event;
+    unit.mileseconds = ms;
+    vibration.vibrationUnits.push_back(unit);
+  }
 
   SceneObject& truckObject = world.scene().CreateObject("Truck");
   truckObject.GetTransform().SetPosition({0, 1, 0});

@@ -85,6 +85,7 @@ TEST(RopeUnitTest, EnteringAFreeLockerSnapsTheDraggedEndOntoIt) {
   EXPECT_EQ(r.locker->currentRopeUnit.TryGet(), r.rope);
   EXPECT_FALSE(r.locker->LockCollider()->Enabled());
   EXPECT_EQ(r.Lock().Parent(), r.anchor);
+  EXPECT_EQ(r.g.world.services().audio.recordingHaptics.Requests(), std::vector<std::int64_t>{40}) << "the lock's haptic";
   EXPECT_TRUE(r.rope->tweening);
   r.rope->OnMouseDown();
   EXPECT_FALSE(r.rope->ropeInProgress) << "no grab while snapping";
