@@ -1,7 +1,5 @@
 #include "GameplayWorld.h"
 
-#include <algorithm>
-
 #include <gtest/gtest.h>
 
 #include "GameRegistry.h"
@@ -15,8 +13,9 @@
 
 namespace tiedown::test {
 
-int MessageRecorder::Count(Message m) const { return static_cast<int>(std::count(heard.begin(), heard.end(), m)); }
+namespace {
 
+/// A rope unit under "#root" with its pin, its lock end (a grab collider) and its simulated rope.
 std::string RopeJson(const std::string& id, const std::string& name, const std::string& at, bool active) {
   return R"({"id": ")" + id + R"(", "name": ")" + name + R"(", "parent": "#root", "position": )" + at +
          R"(, "active": )" + (active ? "true" : "false") + R"(, "components": [{"type": "RopeUnit", "_pin": "#)" + id +
@@ -27,6 +26,8 @@ std::string RopeJson(const std::string& id, const std::string& name, const std::
       {"id": ")" + id + R"(Rope", "name": "RopeSim", "parent": "#)" + id + R"(", "active": false,
        "components": [{"type": "Rope", "pin": "#)" + id + R"(Pin", "lockEnd": "#)" + id + R"(Lock", "length": 2}, {"type": "MeshRenderer"}]})";
 }
+
+}  // namespace
 
 GameplayWorld::GameplayWorld(int levelCount) : assets(std::string(TIEDOWN_SOURCE_DIR) + "/assets", registry) {
   RegisterGameComponents(registry);

@@ -3,10 +3,10 @@
 #include <string>
 #include <vector>
 
+#include "MessageRecorder.h"
 #include "TestWorld.h"
 #include "audio/AudioManager.h"
 #include "audio/VibrationManager.h"
-#include "core/ISubscriber.h"
 #include "data/DataManager.h"
 #include "gameplay/CameraManager.h"
 #include "gameplay/GameplayManager.h"
@@ -20,16 +20,6 @@
 #include "platform/services/PhysicsPointerHitTest.h"
 
 namespace tiedown::test {
-
-/// Every message the bus delivers to it, in order.
-class MessageRecorder final : public ManagedBehaviour, public ISubscriber {
- public:
-  std::vector<Message> heard;
-  void OnCreate() override { SubscribeToBus(*this); }
-  void OnDestruction() override { UnsubscribeFromBus(*this); }
-  void Reaction(Message message, const MessageParameters&) override { heard.push_back(message); }
-  int Count(Message m) const;
-};
 
 /// The game's managers in the scene's creation order, with a physics world stepped once per
 /// frame, a kinematic truck and `levelCount` levels whose set-ups are named "Level1", ...,
