@@ -5,7 +5,7 @@ JOBS ?= $(shell nproc)
 FUZZ_SECONDS ?= 60
 FUZZ_WORKERS ?= 1
 
-.PHONY: play test build deps bench asan fuzz clean
+.PHONY: play test build deps bench asan fuzz clean levels
 
 deps:
 	@bash scripts/install-deps.sh
@@ -37,3 +37,8 @@ fuzz:
 
 clean:
 	@rm -rf build
+
+# Loads every scene and level, checks the level list, and plays every level through every
+# assignment of ropes to lockers. Slow, so not part of `make test`.
+levels: build
+	@./build/$(PRESET)/tiedown levels check --solve

@@ -16,6 +16,7 @@ bool ParseNumber(const std::string& text, T& out) {
 const char* CommandLine::Usage() {
   return "usage: tiedown [--headless] [--script FILE] [--frames N] [--data-dir DIR] [--assets DIR]\n"
          "               [--scene PATH] [--seed N] [--debug-log] [--help]\n"
+         "       tiedown levels check [--solve] [--assets DIR] [--scene PATH]\n"
          "  --headless      run as fast as it goes at a fixed 1/60 s per frame, with recorded\n"
          "                  sound and haptics; without it the game runs in real time\n"
          "  --script FILE   drive the run with a JSON script of steps (see README)\n"
@@ -25,12 +26,20 @@ const char* CommandLine::Usage() {
          "  --assets DIR    the asset folder (default: the one built in)\n"
          "  --scene PATH    scene file relative to the asset folder (default scenes/game.scene.json)\n"
          "  --seed N        seed of the shared random generator\n"
-         "  --debug-log     also print debug lines (haptics and the like)\n";
+         "  --debug-log     also print debug lines (haptics and the like)\n"
+         "  levels check    load every scene, level and template and check the level list;\n"
+         "                  with --solve also play every rope-to-locker assignment of each level\n";
 }
 
 Result<CommandLine> CommandLine::Parse(const std::vector<std::string>& args) {
   CommandLine cl;
-  for (std::size_t i = 0; i < args.size(); ++i) {
+  std::size_t first = 0;
+  if (!args.empty() && args[0] == "levels") {
+    if (args.size() < 2 || args[1] != "check") return Error{"levels needs a sub-command: levels check [--solve]"};
+    cl.levelsCheck = true;
+    first = 2;
+  }
+  for (std::size_t i = first; i < args.size(); ++i) {
     const std::string& a = args[i];
     auto value = [&](const char* option) -> Result<std::string> {
       if (i + 1 >= args.size()) return Error{std::string(option) + " needs a value"};
@@ -42,6 +51,8 @@ Result<CommandLine> CommandLine::Parse(const std::vector<std::string>& args) {
       cl.headless = true;
     } else if (a == "--help" || a == "-h") {
       cl.help = true;
+    } else if (a == "--solve" && cl.levelsCheck) {
+      cl.levelsSolve = true;
     } else if (a == "--debug-log") {
       cl.showDebugLog = true;
     } else if (a == "--script" || a == "--data-dir" || a == "--assets" || a == "--scene" || a == "--frames" ||
@@ -68,6 +79,8 @@ Result<CommandLine> CommandLine::Parse(const std::vector<std::string>& args) {
       return Error{"unknown option \"" + a + "\""};
     }
   }
+  if (cl.levelsCheck && (cl.headless || cl.scriptFile || cl.frames || cl.dataDir || cl.seed))
+    return Error{"levels check takes only --assets, --scene and --solve"};
   if (cl.scriptFile && cl.frames)
     return Error{"--frames does not go with --script: the script's steps say how long the run lasts"};
   return cl;

@@ -14,6 +14,9 @@ struct CommandLine {
   bool headless = false;
   bool help = false;
   bool showDebugLog = false;
+  /// `tiedown levels check [--solve]`: check the authored levels instead of playing.
+  bool levelsCheck = false;
+  bool levelsSolve = false;
   std::optional<std::string> scriptFile;
   std::optional<std::string> dataDir;
   std::optional<std::string> assetDir;

@@ -6,6 +6,7 @@
 #include "CommandLine.h"
 #include "Game.h"
 #include "HeadlessRunner.h"
+#include "LevelChecker.h"
 
 using namespace tiedown;
 
@@ -25,6 +26,19 @@ int main(int argc, char** argv) {
   if (cl.help) {
     std::fputs(CommandLine::Usage(), stdout);
     return 0;
+  }
+  if (cl.levelsCheck) {
+    LevelChecker::Options check;
+    if (cl.assetDir) check.assetDir = *cl.assetDir;
+    else check.assetDir = Game::Options{}.assetDir;
+    check.scene = cl.scene;
+    check.solve = cl.levelsSolve;
+    std::vector<std::string> report;
+    const auto failures = LevelChecker(check).Run(report);
+    for (const auto& line : report) std::printf("%s\n", line.c_str());
+    for (const auto& line : failures) std::printf("FAIL %s\n", line.c_str());
+    std::printf("levels check: %s (%zu failures)\n", failures.empty() ? "passed" : "failed", failures.size());
+    return failures.empty() ? 0 : 1;
   }
   // Read the script before anything starts, so a broken one changes nothing in the data folder.
   std::optional<HeadlessScript> script;

@@ -31,6 +31,18 @@ TEST(CommandLineTest, ReadsEveryOption) {
   EXPECT_FALSE(scripted.Value().headless);
 }
 
+TEST(CommandLineTest, ReadsTheLevelsCheck) {
+  auto plain = CommandLine::Parse({"levels", "check"});
+  ASSERT_TRUE(plain.Ok()) << plain.ErrorMessage();
+  EXPECT_TRUE(plain.Value().levelsCheck);
+  EXPECT_FALSE(plain.Value().levelsSolve);
+  auto solved = CommandLine::Parse({"levels", "check", "--solve", "--assets", "a"});
+  ASSERT_TRUE(solved.Ok()) << solved.ErrorMessage();
+  EXPECT_TRUE(solved.Value().levelsSolve);
+  EXPECT_EQ(solved.Value().assetDir, "a");
+  EXPECT_FALSE(CommandLine::Parse({"--headless"}).Value().levelsCheck);
+}
+
 TEST(CommandLineTest, RefusesWhatItCannotUse) {
   struct Case {
     Args args;
@@ -50,6 +62,11 @@ TEST(CommandLineTest, RefusesWhatItCannotUse) {
       {{"--script", ""}, "--script needs a value, got an empty one"},
       {{"--script", "s.json", "--frames", "5"}, "--frames does not go with --script"},
       {{"--frames", "5", "--script", "s.json"}, "--frames does not go with --script"},
+      {{"levels"}, "levels needs a sub-command"},
+      {{"levels", "solve"}, "levels needs a sub-command"},
+      {{"--solve"}, "unknown option \"--solve\""},
+      {{"levels", "check", "--headless"}, "levels check takes only"},
+      {{"levels", "check", "--data-dir", "d"}, "levels check takes only"},
   };
   for (const Case& c : cases) {
     std::string shown;

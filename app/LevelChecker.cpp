@@ -1,0 +1,330 @@
+#include "LevelChecker.h"
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <thread>
+
+#include "Game.h"
+#include "core/EventManager.h"
+#include "data/DataManager.h"
+#include "gameplay/GameplayManager.h"
+#include "gameplay/Level.h"
+#include "gameplay/LevelManager.h"
+#include "gameplay/Locker.h"
+#include "gameplay/RopeUnit.h"
+#include "platform/assets/Template.h"
+#include "platform/scene/Camera.h"
+
+namespace tiedown {
+namespace {
+
+namespace fs = std::filesystem;
+
+// A throw-away data folder, so a check never touches the player's saves.
+class ScratchFolder {
+ public:
+  ScratchFolder() {
+    std::string pattern = (fs::temp_directory_path() / "tiedown-check-XXXXXX").string();
+    if (mkdtemp(pattern.data()) != nullptr) path_ = pattern;
+  }
+  ~ScratchFolder() {
+    std::error_code ignored;
+    if (!path_.empty()) fs::remove_all(path_, ignored);
+  }
+  ScratchFolder(const ScratchFolder&) = delete;
+  ScratchFolder& operator=(const ScratchFolder&) = delete;
+  const fs::path& Path() const { return path_; }
+
+ private:
+  fs::path path_;
+};
+
+Game::Options GameOptions(const LevelChecker::Options& o, const fs::path& data) {
+  Game::Options g;
+  g.assetDir = o.assetDir;
+  g.dataDir = data;
+  g.scene = o.scene;
+  return g;
+}
+
+std::vector<std::string> FilesUnder(const fs::path& root, const fs::path& folder) {
+  std::vector<std::string> out;
+  std::error_code ec;
+  if (!fs::is_directory(root / folder, ec)) return out;
+  for (const auto& entry : fs::directory_iterator(root / folder))
+    if (entry.is_regular_file() && entry.path().extension() == ".json")
+      out.push_back((folder / entry.path().filename()).generic_string());
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+bool EndsWith(const std::string& s, const std::string& tail) {
+  return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
+}
+
+// Starts the game on `data` with stored level `level`: a first launch stores the number, the
+// second launch loads that level as a returning player would.
+bool StartAtLevel(Game& game, const LevelChecker::Options& o, const fs::path& data, int level) {
+  {
+    Game first(GameOptions(o, data));
+    if (!first.Load()) return false;
+    first.Frames(1);
+    DataManager::Instance()->SetLevel(level);
+    first.Quit();
+  }
+  if (!game.Load()) return false;
+  game.Frames(2);
+  return true;
+}
+
+Vec2 ScreenOf(const Transform& t) {
+  const Vec3 s = GameplayManager::Instance()->GetScene().FindComponent<Camera>()->WorldToScreen(t.Position());
+  return Vec2{s.x, s.y};
+}
+
+std::vector<Ref<Locker>> FreeLockers() {
+  std::vector<Ref<Locker>> free;
+  for (auto& l : LevelManager::Instance()->currentLevelSetup->FindAllInSubtree<Locker>())
+    if (!l->currentRopeUnit) free.push_back(l);
+  return free;
+}
+
+// Plays one assignment (rope i onto locker assignment[i], -1 left alone) through the pointer,
+// as a player's drags, then rides. Returns 0 won, 1 lost, 3 could not be played.
+int PlayAssignment(const LevelChecker::Options& o, int level, const std::vector<int>& assignment) {
+  ScratchFolder data;
+  Game game(GameOptions(o, data.Path()));
+  if (!StartAtLevel(game, o, data.Path(), level)) return 3;
+  const Ref<GameplayManager> gameplay = GameplayManager::Instance();
+  const auto lockers = FreeLockers();
+  InputState& input = game.GetServices().input;
+  bool dragged = false;
+  for (std::size_t i = 0; i < assignment.size() && i < gameplay->currentRopeUnits.size(); ++i) {
+    if (assignment[i] < 0) continue;
+    RopeUnit& rope = gameplay->currentRopeUnits[i].Get();
+    const Locker& locker = lockers.at(static_cast<std::size_t>(assignment[i])).Get();
+    const Vec2 target = ScreenOf(locker.GetTransform());
+    input.PointerDown(ScreenOf(rope._lock->GetTransform()));
+    game.Frames(1);
+    input.PointerMove(target);
+    game.Frames(3);
+    input.PointerUp(target);
+    game.Frames(2);
+    if (locker.currentRopeUnit.TryGet() != &rope) {
+      game.Quit();
+      return 3;  // the drag did not tie it: the assignment was not played as meant
+    }
+    dragged = true;
+  }
+  if (!dragged) {
+    // Nothing tied: the first rope is picked up and let go where it hangs, which starts the attempt.
+    const Vec2 at = ScreenOf(gameplay->currentRopeUnits.at(0)->_lock->GetTransform());
+    input.PointerDown(at);
+    game.Frames(1);
+    input.PointerUp(at);
+    game.Frames(2);
+  }
+  if (!gameplay->Gameplay()) {
+    game.Quit();
+    return 3;
+  }
+  EventManager::Instance()->Event(Message::StartRide);
+  const int limit = static_cast<int>(o.rideLimitSeconds * 60.0);
+  for (int f = 0; f < limit && gameplay->Gameplay(); ++f) game.Frames(1);
+  const bool won = DataManager::Instance()->Level() == level + 1;
+  game.Quit();
+  return won ? 0 : 1;
+}
+
+// Every rope either left alone or on one free locker, each locker holding at most one rope.
+void Enumerate(std::size_t rope, std::size_t ropes, int lockers, std::vector<int>& current, std::vector<bool>& used,
+               std::vector<std::vector<int>>& out) {
+  if (rope == ropes) {
+    out.push_back(current);
+    return;
+  }
+  current[rope] = -1;
+  Enumerate(rope + 1, ropes, lockers, current, used, out);
+  for (int l = 0; l < lockers; ++l) {
+    if (used[static_cast<std::size_t>(l)]) continue;
+    used[static_cast<std::size_t>(l)] = true;
+    current[rope] = l;
+    Enumerate(rope + 1, ropes, lockers, current, used, out);
+    used[static_cast<std::size_t>(l)] = false;
+  }
+}
+
+}  // namespace
+
+LevelChecker::LevelChecker(Options options) : options_(std::move(options)) {}
+
+std::vector<std::string> LevelChecker::Run(std::vector<std::string>& report) {
+  std::vector<std::string> failures;
+  Validate(failures);
+  CheckStartUp(failures, report);
+  if (options_.solve && failures.empty()) Solve(failures, report);
+  return failures;
+}
+
+void LevelChecker::Validate(std::vector<std::string>& failures) {
+  // One scratch game per file, so one broken file cannot hide the next one's message.
+  for (const std::string& scene : FilesUnder(options_.assetDir, "scenes")) {
+    ScratchFolder data;
+    Game::Options o = GameOptions(options_, data.Path());
+    o.scene = scene;
+    Game game(o);
+    if (auto loaded = game.Load(); !loaded) failures.push_back(loaded.ErrorMessage());
+    game.Quit();
+  }
+  ScratchFolder data;
+  Game game(GameOptions(options_, data.Path()));
+  for (const std::string& file : FilesUnder(options_.assetDir, "levels")) {
+    if (EndsWith(file, ".level.json")) {
+      if (auto level = game.Assets().Load<Level>(file); !level) failures.push_back(level.ErrorMessage());
+    } else if (auto setup = game.Assets().Load<Template>(file); !setup) {
+      failures.push_back(setup.ErrorMessage());
+    } else if (const Json& doc = setup.Value()->Document(); !doc.contains("objects") || doc["objects"].size() < 2) {
+      failures.push_back(game.Assets().DisplayName(file) + ": /objects: a level set-up with nothing under its root");
+    }
+  }
+  game.Quit();
+}
+
+void LevelChecker::CheckStartUp(std::vector<std::string>& failures, std::vector<std::string>& report) {
+  ScratchFolder data;
+  Game game(GameOptions(options_, data.Path()));
+  const std::string file = game.Assets().DisplayName(options_.scene);
+  if (!game.Load()) {
+    game.Quit();
+    return;  // already reported by the validation
+  }
+  game.Frames(1);
+  // Observed, not read from the file: the order the scene actually created its behaviours in.
+  std::vector<std::string> order;
+  for (Behaviour* b : game.GetScene().Behaviours()) order.push_back(game.GetScene().Registry()->NameOf(*b));
+  auto position = [&](const std::string& name) {
+    return static_cast<std::size_t>(std::find(order.begin(), order.end(), name) - order.begin());
+  };
+  if (order.empty() || order.front() != "EventManager")
+    failures.push_back(file + ": the message bus (EventManager) is not the first manager created");
+  if (position("DataManager") >= order.size())
+    failures.push_back(file + ": no data store (DataManager)");
+  else if (position("DataManager") != 1)
+    failures.push_back(file + ": " + order[1] + " is created before the data store (DataManager) and its first frame would run first");
+  if (position("LevelManager") >= order.size() || position("GameplayManager") >= order.size())
+    failures.push_back(file + ": needs both a LevelManager and a GameplayManager");
+  else if (position("LevelManager") > position("GameplayManager"))
+    failures.push_back(file + ": the LevelManager reaches the bus after the GameplayManager");
+
+  const Ref<LevelManager> levels = LevelManager::Instance();
+  if (levels) {
+    if (levels->levels.empty()) failures.push_back(file + ": LevelManager/levels is empty");
+    for (std::size_t i = 0; i < levels->levels.size(); ++i) {
+      const auto& level = levels->levels[i];
+      if (!level || !level->levelSetup)
+        failures.push_back(file + ": LevelManager/levels/" + std::to_string(i) + " is an empty entry");
+      else
+        levelFiles_.push_back(level->levelSetup->DisplayName());
+    }
+    if (levels->repeatFromId < 0 || static_cast<std::size_t>(levels->repeatFromId) >= levels->levels.size())
+      failures.push_back(file + ": LevelManager/repeatFromId " + std::to_string(levels->repeatFromId) +
+                         " is outside the level list (0.." + std::to_string(levels->levels.size()) + ")");
+    const Ref<GameplayManager> gameplay = GameplayManager::Instance();
+    const bool activeRope = gameplay && std::any_of(gameplay->currentRopeUnits.begin(), gameplay->currentRopeUnits.end(),
+                                                    [](const Ref<RopeUnit>& r) { return r && r->GetSceneObject().IsActiveInTree(); });
+    if (!activeRope) failures.push_back(file + ": level 1's set-up has no active rope unit");
+  }
+  report.push_back(file + ": start-up order observed headless: " + std::to_string(order.size()) + " behaviours, " +
+                   std::to_string(levelFiles_.size()) + " levels");
+  game.Quit();
+}
+
+void LevelChecker::Solve(std::vector<std::string>& failures, std::vector<std::string>& report) {
+  const unsigned workers = options_.workers ? options_.workers : std::max(1u, std::thread::hardware_concurrency());
+  std::vector<LevelFigures> figures;
+  for (std::size_t index = 0; index < levelFiles_.size(); ++index) {
+    const int level = static_cast<int>(index) + 1;
+    LevelFigures f;
+    f.file = levelFiles_[index];
+    const auto started = std::chrono::steady_clock::now();
+    std::size_t ropes = 0;
+    int lockers = 0;
+    {
+      ScratchFolder data;
+      Game game(GameOptions(options_, data.Path()));
+      if (StartAtLevel(game, options_, data.Path(), level)) {
+        ropes = GameplayManager::Instance()->currentRopeUnits.size();
+        lockers = static_cast<int>(FreeLockers().size());
+      }
+      game.Quit();
+    }
+    if (ropes == 0) {
+      failures.push_back(f.file + ": level " + std::to_string(level) + " has no rope to play");
+      continue;
+    }
+    std::vector<std::vector<int>> assignments;
+    std::vector<int> current(ropes, -1);
+    std::vector<bool> used(static_cast<std::size_t>(lockers), false);
+    Enumerate(0, ropes, lockers, current, used, assignments);
+    // A child process per assignment: each plays in a fresh game, so the singletons and the
+    // physics world of one ride never reach another, and they run side by side.
+    std::map<pid_t, std::size_t> running;
+    std::vector<int> results(assignments.size(), 3);
+    std::size_t next = 0;
+    while (next < assignments.size() || !running.empty()) {
+      while (next < assignments.size() && running.size() < workers) {
+        const pid_t child = fork();
+        if (child == 0) {
+          // The children's game logs would bury the figures; their result is the exit code.
+          if (std::freopen("/dev/null", "w", stdout) == nullptr) _exit(3);
+          _exit(PlayAssignment(options_, level, assignments[next]));
+        }
+        if (child < 0) {
+          results[next++] = 3;
+          continue;
+        }
+        running[child] = next++;
+      }
+      int status = 0;
+      const pid_t done = wait(&status);
+      if (done <= 0) break;
+      results[running[done]] = WIFEXITED(status) ? WEXITSTATUS(status) : 3;
+      running.erase(done);
+    }
+    f.assignments = static_cast<int>(assignments.size());
+    for (std::size_t a = 0; a < assignments.size(); ++a) {
+      const int tied = static_cast<int>(std::count_if(assignments[a].begin(), assignments[a].end(), [](int l) { return l >= 0; }));
+      if (results[a] == 3) failures.push_back(f.file + ": an assignment could not be played");
+      if (results[a] != 0) continue;
+      ++f.wins;
+      if (tied == 0) f.untiedWins = true;
+      if (f.fewestRopesToWin < 0 || tied < f.fewestRopesToWin) f.fewestRopesToWin = tied;
+    }
+    f.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    if (f.wins == 0) failures.push_back(f.file + ": no assignment of ropes to lockers wins");
+    if (f.untiedWins) failures.push_back(f.file + ": the ride wins with nothing tied");
+    const double share = static_cast<double>(f.wins) / f.assignments;
+    char line[256];
+    std::snprintf(line, sizeof line, "%s: level %d: %d assignments, %d win (share %.2f), fewest ropes to win %d, %.1f s",
+                  f.file.c_str(), level, f.assignments, f.wins, share, f.fewestRopesToWin, f.seconds);
+    report.push_back(line);
+    if (!figures.empty()) {
+      const LevelFigures& before = figures.back();
+      const double previous = static_cast<double>(before.wins) / before.assignments;
+      if (share > previous + options_.rampTolerance) {
+        std::snprintf(line, sizeof line, "%s: level %d is easier than level %d: winning share %.2f after %.2f (tolerance %.2f)",
+                      f.file.c_str(), level, level - 1, share, previous, options_.rampTolerance);
+        failures.push_back(line);
+      }
+    }
+    figures.push_back(f);
+  }
+}
+
+}  // namespace tiedown

@@ -1,0 +1,56 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace tiedown {
+
+/// Checks the authored content before it ships: every scene, level and template loads, the
+/// game scene starts its managers in an order start-up depends on, the level list is sound,
+/// and (optionally) every level is solvable, not won untied, and no easier than the one before.
+///
+/// Problems are collected, one line each naming the file, never stopping at the first; the
+/// check passes only when none were found.
+class LevelChecker {
+ public:
+  struct Options {
+    std::filesystem::path assetDir;
+    std::string scene = "scenes/game.scene.json";
+    /// Plays every level through every rope-to-locker assignment (slow: child processes).
+    bool solve = false;
+    /// Child processes playing at once; 0: one per core.
+    unsigned workers = 0;
+    /// Seconds of game time a ride may last before it counts as lost.
+    double rideLimitSeconds = 30.0;
+    /// How much the share of winning assignments may rise from one level to the next.
+    double rampTolerance = 0.25;
+  };
+
+  /// One solved level: how many assignments there were and what they gave.
+  struct LevelFigures {
+    std::string file;
+    int assignments = 0;
+    int wins = 0;
+    /// Fewest ropes tied among winning assignments; -1 when none wins.
+    int fewestRopesToWin = -1;
+    bool untiedWins = false;
+    double seconds = 0.0;
+  };
+
+  explicit LevelChecker(Options options);
+
+  /// Runs the checks; `out` hears progress and figures, the returned lines are the failures.
+  std::vector<std::string> Run(std::vector<std::string>& report);
+
+ private:
+  void Validate(std::vector<std::string>& failures);
+  void CheckStartUp(std::vector<std::string>& failures, std::vector<std::string>& report);
+  void CheckLevelList(std::vector<std::string>& failures);
+  void Solve(std::vector<std::string>& failures, std::vector<std::string>& report);
+
+  Options options_;
+  std::vector<std::string> levelFiles_;
+};
+
+}  // namespace tiedown

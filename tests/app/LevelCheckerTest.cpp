@@ -1,0 +1,103 @@
+// The content check without the solver: the shipped files pass it, and broken copies of them
+// are each reported with the file and what is wrong, all in one run.
+#include "LevelChecker.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "TempDir.h"
+
+namespace tiedown {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string ReadText(const fs::path& file) {
+  std::ifstream in(file);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+void ReplaceIn(const fs::path& file, const std::string& from, const std::string& to) {
+  std::string text = ReadText(file);
+  const auto at = text.find(from);
+  ASSERT_NE(at, std::string::npos) << from << " in " << file;
+  text.replace(at, from.size(), to);
+  std::ofstream(file, std::ios::trunc) << text;
+}
+
+std::vector<std::string> Check(const fs::path& assets) {
+  LevelChecker::Options options;
+  options.assetDir = assets;
+  std::vector<std::string> report;
+  return LevelChecker(options).Run(report);
+}
+
+bool Reported(const std::vector<std::string>& failures, const std::string& a, const std::string& b) {
+  return std::any_of(failures.begin(), failures.end(), [&](const std::string& line) {
+    return line.find(a) != std::string::npos && line.find(b) != std::string::npos;
+  });
+}
+
+std::string Lines(const std::vector<std::string>& lines) {
+  std::string all;
+  for (const auto& l : lines) all += l + "\n";
+  return all;
+}
+
+class LevelCheckerTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    fs::copy(fs::path(TIEDOWN_SOURCE_DIR) / "assets", assets.Path(), fs::copy_options::recursive);
+  }
+  test::TempDir assets;
+};
+
+TEST_F(LevelCheckerTest, TheShippedFilesPass) {
+  const auto failures = Check(fs::path(TIEDOWN_SOURCE_DIR) / "assets");
+  EXPECT_TRUE(failures.empty()) << Lines(failures);
+}
+
+TEST_F(LevelCheckerTest, ReportsEveryBrokenFileWithItsPath) {
+  // A mistyped field in one set-up and a level naming a template that is not there.
+  ReplaceIn(assets / "levels/level_02.json", "\"radius\": 0.35", "\"radius\": \"big\"");
+  ReplaceIn(assets / "levels/level_01.level.json", "levels/level_01.json", "levels/nowhere.json");
+  const auto failures = Check(assets.Path());
+  EXPECT_TRUE(Reported(failures, "level_02.json", "/objects/")) << Lines(failures);
+  EXPECT_TRUE(Reported(failures, "level_01.level.json", "nowhere.json")) << Lines(failures);
+}
+
+TEST_F(LevelCheckerTest, RefusesALevelListThatCannotBePlayed) {
+  ReplaceIn(assets / "scenes/game.scene.json", "\"repeatFromId\": 0", "\"repeatFromId\": 2");
+  const auto failures = Check(assets.Path());
+  EXPECT_TRUE(Reported(failures, "game.scene.json", "repeatFromId 2")) << Lines(failures);
+}
+
+TEST_F(LevelCheckerTest, RefusesAGameplayManagerCreatedBeforeTheLevelManager) {
+  const fs::path scene = assets / "scenes/game.scene.json";
+  std::string text = ReadText(scene);
+  // Swap the two managers' component types, so the gameplay manager comes first in the file.
+  const std::string level = "{\"type\": \"LevelManager\"";
+  const std::string gameplay = "{\"type\": \"GameplayManager\"";
+  const auto l = text.find(level);
+  const auto g = text.find(gameplay);
+  ASSERT_TRUE(l != std::string::npos && g != std::string::npos && l < g);
+  const std::string levelObject = text.substr(l, text.find('}', text.find("repeatFromId", l)) + 1 - l);
+  const std::string gameplayObject = text.substr(g, text.find('}', g) + 1 - g);
+  text.replace(g, gameplayObject.size(), levelObject);
+  text.replace(l, levelObject.size(), gameplayObject);
+  std::ofstream(scene, std::ios::trunc) << text;
+  const auto failures = Check(assets.Path());
+  EXPECT_TRUE(Reported(failures, "game.scene.json", "LevelManager reaches the bus after the GameplayManager"))
+      << Lines(failures);
+}
+
+}  // namespace
+}  // namespace tiedown
