@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "audio/AudioManager.h"
 #include "audio/VibrationManager.h"
 #include "gameplay/CameraManager.h"
 #include "gameplay/GameplayManager.h"
@@ -96,6 +97,8 @@ void RopeUnit::LockRope(Locker& locker) {
   // A locked rope pulls its cargo down instead of hanging slack.
   if (_rope) _rope->Tighten(0.9f);
   VibrationManager::Instance()->Vibrate(VibrationEvent::LockConnected);
+  // The snap is heard as well as felt: the scene's sound table has a click for it.
+  AudioManager::Instance()->Play(Sound::LockConnected, 0);
 }
 
 void RopeUnit::DragEnd() {

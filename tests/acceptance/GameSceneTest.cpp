@@ -142,6 +142,10 @@ TEST_F(GameSceneTest, APointerDragPutsTheLockEndOnTheLocker) {
   EXPECT_FALSE(rope.ropeInProgress);
   EXPECT_EQ(locker->currentRopeUnit.TryGet(), &rope);
   EXPECT_EQ(rope._lock->GetTransform().Parent(), &locker->lockAnchor.Get());
+  const auto& played = game.GetServices().audio.recordingDevice.PlayedClips();
+  EXPECT_NE(std::find(played.begin(), played.end(), "assets/audio/lock_connected.wav"), played.end())
+      << "the snap is heard";
+  EXPECT_EQ(game.GetServices().audio.recordingHaptics.Requests(), std::vector<std::int64_t>{40}) << "and felt";
   input.PointerUp(screenOf(locker->GetTransform()));
   game.Frames(10);
   EXPECT_EQ(rope._lock->GetTransform().Parent(), &locker->lockAnchor.Get()) << "the release after the snap does nothing";
