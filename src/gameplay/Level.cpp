@@ -7,9 +7,7 @@
 namespace tiedown {
 
 Result<std::shared_ptr<Level>> Level::LoadFile(const AssetDatabase::Request& request) {
-  auto text = ReadTextFile(request.fullPath, request.displayName);
-  if (!text) return Error{text.ErrorMessage()};
-  auto document = ParseJson(text.Value(), request.displayName);
+  auto document = ReadJsonFile(request.fullPath, request.displayName);
   if (!document) return Error{document.ErrorMessage()};
   const Json& json = document.Value();
   LoadContext context(request.displayName, request.assets.Registry(), &request.assets);

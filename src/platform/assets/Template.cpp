@@ -31,9 +31,7 @@ Result<std::shared_ptr<Template>> Template::FromJson(Json document, std::string 
 }
 
 Result<std::shared_ptr<Template>> Template::LoadFile(const AssetDatabase::Request& request) {
-  auto text = ReadTextFile(request.fullPath, request.displayName);
-  if (!text) return Error{text.ErrorMessage()};
-  auto document = ParseJson(text.Value(), request.displayName);
+  auto document = ReadJsonFile(request.fullPath, request.displayName);
   if (!document) return Error{document.ErrorMessage()};
   return FromJson(std::move(document).Value(), request.displayName, request.assets);
 }

@@ -140,4 +140,10 @@ Result<Json> ParseJson(const std::string& text, const std::string& displayName) 
   return builder.TakeDocument();
 }
 
+Result<Json> ReadJsonFile(const std::filesystem::path& path, const std::string& displayName) {
+  auto text = ReadTextFile(path, displayName);
+  if (!text) return Error{text.ErrorMessage()};
+  return ParseJson(text.Value(), displayName);
+}
+
 }  // namespace tiedown

@@ -20,5 +20,7 @@ Result<std::string> ReadTextFile(const std::filesystem::path& path, const std::s
 /// text, a number beyond the range of a double, nesting deeper than kMaxJsonDepth) gives
 /// "<displayName>: <JSON pointer of the value being read>: invalid JSON: <cause>".
 Result<Json> ParseJson(const std::string& text, const std::string& displayName);
+/// Reads and parses a JSON file, with the errors of both.
+Result<Json> ReadJsonFile(const std::filesystem::path& path, const std::string& displayName);
 
 }  // namespace tiedown

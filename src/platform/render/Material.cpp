@@ -18,9 +18,7 @@ std::shared_ptr<Material> Material::Copy() const {
 }
 
 Result<std::shared_ptr<Material>> Material::LoadFile(const AssetDatabase::Request& request) {
-  auto text = ReadTextFile(request.fullPath, request.displayName);
-  if (!text) return Error{text.ErrorMessage()};
-  auto document = ParseJson(text.Value(), request.displayName);
+  auto document = ReadJsonFile(request.fullPath, request.displayName);
   if (!document) return Error{document.ErrorMessage()};
   const Json& json = document.Value();
   LoadContext context(request.displayName, request.assets.Registry(), &request.assets);
