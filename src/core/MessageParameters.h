@@ -8,6 +8,8 @@
 
 #include <cstdint>
 
+#include "platform/base/TypeKey.h"
+
 namespace tiedown {
 
 /// A value of some enumeration, with the enumeration it belongs to. Any scoped enumeration
@@ -17,12 +19,12 @@ class EnumValue {
  public:
   template <class E>
     requires std::is_enum_v<E>
-  EnumValue(E value) : type_(KeyOf<E>()), value_(static_cast<std::int64_t>(value)) {}
+  EnumValue(E value) : type_(TypeKey<E>()), value_(static_cast<std::int64_t>(value)) {}
 
   /// True when the value belongs to enumeration E.
   template <class E>
   bool Is() const {
-    return type_ == KeyOf<E>();
+    return type_ == TypeKey<E>();
   }
   template <class E>
   E As() const {
@@ -30,12 +32,6 @@ class EnumValue {
   }
 
  private:
-  // One address per enumeration; never written.
-  template <class E>
-  static const void* KeyOf() {
-    static const char key = 0;
-    return &key;
-  }
   const void* type_;
   std::int64_t value_;
 };

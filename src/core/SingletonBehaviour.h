@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/ManagedBehaviour.h"
+#include "platform/base/TypeKey.h"
 #include "platform/scene/Scene.h"
 #include "platform/scene/SceneObject.h"
 
@@ -45,11 +46,8 @@ class SingletonBehaviour : public ManagedBehaviour {
   SingletonBehaviour() = default;
 
  private:
-  // One address per manager type names its entry in the scene; it is never written.
-  static const void* Key() {
-    static const char key = 0;
-    return &key;
-  }
+  // Names this manager type's entry in its scene.
+  static const void* Key() { return TypeKey<T>(); }
 };
 
 }  // namespace tiedown

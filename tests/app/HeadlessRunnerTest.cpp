@@ -2,11 +2,10 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 
 #include "Game.h"
+#include "ShippedGame.h"
 #include "HeadlessScript.h"
-#include "TempDir.h"
 #include "platform/scene/Camera.h"
 #include "platform/scene/Scene.h"
 
@@ -18,11 +17,8 @@ namespace {
 TEST(HeadlessRunnerTest, APointerAimedAtAnObjectLandsWhereTheCameraShowsIt) {
   auto script = HeadlessScript::ParseText(R"({"steps": [{"frames": 1}, {"pointerDown": "CameraManager"}]})", "s.json");
   ASSERT_TRUE(script.Ok()) << script.ErrorMessage();
-  test::TempDir data;
-  Game::Options options;
-  options.assetDir = std::filesystem::path(TIEDOWN_SOURCE_DIR) / "assets";
-  options.dataDir = data.Path();
-  Game game(options);
+  test::ShippedGameFolder folder;
+  Game game(folder.Options());
   ASSERT_TRUE(game.Load().Ok());
   Transform& aimed = game.GetScene().Find("CameraManager")->GetTransform();
   aimed.SetPosition({1.5f, 0.5f, 2});
@@ -43,11 +39,8 @@ TEST(HeadlessRunnerTest, APointerAimedAtAnObjectLandsWhereTheCameraShowsIt) {
 TEST(HeadlessRunnerTest, ASendStepReachesTheBusAsAControlWould) {
   auto script = HeadlessScript::ParseText(R"({"steps": [{"frames": 2}, {"send": "Pause"}, {"frames": 1}]})", "s.json");
   ASSERT_TRUE(script.Ok()) << script.ErrorMessage();
-  test::TempDir data;
-  Game::Options options;
-  options.assetDir = std::filesystem::path(TIEDOWN_SOURCE_DIR) / "assets";
-  options.dataDir = data.Path();
-  Game game(options);
+  test::ShippedGameFolder folder;
+  Game game(folder.Options());
   ASSERT_TRUE(game.Load().Ok());
   auto ran = RunHeadlessScript(game, script.Value(), "s.json");
   ASSERT_TRUE(ran.Ok()) << ran.ErrorMessage();

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "Game.h"
+#include "ShippedGame.h"
 #include "HeadlessRunner.h"
 #include "HeadlessScript.h"
 #include "TempDir.h"
@@ -31,11 +32,8 @@ TEST(ReadmeScriptTest, TheExampleScriptRunsAgainstTheShippedScene) {
   auto script = HeadlessScript::ParseText(text, "README.md");
   ASSERT_TRUE(script.Ok()) << script.ErrorMessage();
 
-  test::TempDir data;
-  Game::Options options;
-  options.assetDir = std::filesystem::path(TIEDOWN_SOURCE_DIR) / "assets";
-  options.dataDir = data.Path();
-  Game game(options);
+  test::ShippedGameFolder folder;
+  Game game(folder.Options());
   CapturingLogSink log;
   game.GetServices().log.AddSink(log);
   ASSERT_TRUE(game.Load().Ok());
@@ -50,11 +48,8 @@ TEST(ReadmeScriptTest, TheExampleScriptRunsAgainstTheShippedScene) {
 TEST(ReadmeScriptTest, ANameThatIsNotInTheSceneStopsTheRunAtItsStep) {
   auto script = HeadlessScript::ParseText(R"({"steps": [{"frames": 3}, {"click": "GameManager"}, {"pointerMove": "LockEnd"}, {"frames": 5}]})", "s.json");
   ASSERT_TRUE(script.Ok()) << script.ErrorMessage();
-  test::TempDir data;
-  Game::Options options;
-  options.assetDir = std::filesystem::path(TIEDOWN_SOURCE_DIR) / "assets";
-  options.dataDir = data.Path();
-  Game game(options);
+  test::ShippedGameFolder folder;
+  Game game(folder.Options());
   ASSERT_TRUE(game.Load().Ok());
   auto ran = RunHeadlessScript(game, script.Value(), "s.json");
   ASSERT_FALSE(ran.Ok());

@@ -7,6 +7,7 @@
 #include "platform/scene/IPhysicsWorld.h"
 #include "platform/log/Log.h"
 #include "platform/base/MissingReferenceError.h"
+#include "platform/base/TypeKey.h"
 #include "platform/math/Random.h"
 #include "platform/base/TypeName.h"
 
@@ -36,17 +37,17 @@ class SceneServices {
   template <class T>
   void Provide(T* service) {
     for (Entry& e : provided_)
-      if (e.key == KeyOf<T>()) {
+      if (e.key == TypeKey<T>()) {
         e.service = service;
         return;
       }
-    provided_.push_back({KeyOf<T>(), service});
+    provided_.push_back({TypeKey<T>(), service});
   }
   /// The service of type T, or null when none was provided.
   template <class T>
   T* Find() const {
     for (const Entry& e : provided_)
-      if (e.key == KeyOf<T>()) return static_cast<T*>(e.service);
+      if (e.key == TypeKey<T>()) return static_cast<T*>(e.service);
     return nullptr;
   }
   /// The same, where a scene without it is a set-up fault: a missing reference, which ends
@@ -62,12 +63,6 @@ class SceneServices {
     const void* key;
     void* service;
   };
-  // One address per service type; never written.
-  template <class T>
-  static const void* KeyOf() {
-    static const char key = 0;
-    return &key;
-  }
   std::vector<Entry> provided_;
 };
 
