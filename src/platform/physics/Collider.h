@@ -53,6 +53,10 @@ class Collider : public Behaviour {
   /// The groups this collider is in (bits), and the groups it touches.
   std::uint32_t group = 1;
   std::uint32_t mask = kAllGroups;
+  /// How much the surface grips, 0 (ice) and up; two touching surfaces grip with the product
+  /// of theirs, so cargo at 0.7 on a bed at 0.8 holds against about 5.5 m/s². A body's colliders
+  /// share one friction, its first collider's.
+  float friction = 0.5f;
 
   /// The rigid body on this object or the nearest parent, or an empty handle (static).
   Ref<RigidBody> AttachedBody() const;

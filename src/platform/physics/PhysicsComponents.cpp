@@ -16,7 +16,8 @@ ComponentRegistry::Builder<T> ColliderFields(ComponentRegistry::Builder<T> build
   builder.Field("offset", &Collider::offset)
       .Field("trigger", &Collider::trigger)
       .Field("group", &Collider::group)
-      .Field("mask", &Collider::mask);
+      .Field("mask", &Collider::mask)
+      .Field("friction", &Collider::friction);
   return builder;
 }
 

@@ -298,6 +298,7 @@ struct PhysicsWorld::Impl {
     int flags = btCollisionObject::CF_STATIC_OBJECT;
     if (c.raw->trigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
     c.object->setCollisionFlags(flags);
+    c.object->setFriction(c.raw->friction);
     PlaceStandalone(c);
     world.addCollisionObject(c.object.get(), static_cast<int>(c.raw->group), static_cast<int>(c.raw->mask));
   }
@@ -345,6 +346,7 @@ struct PhysicsWorld::Impl {
     }
     b.motion = std::make_unique<btDefaultMotionState>(pose);
     btRigidBody::btRigidBodyConstructionInfo info(mass, b.motion.get(), shape, inertia);
+    info.m_friction = b.colliders.front()->raw->friction;
     b.rigid = std::make_unique<btRigidBody>(info);
     b.rigid->setUserPointer(&b);
     if (b.kinematic) {

@@ -72,6 +72,44 @@ TEST_P(KinematicPlatformTest, CarriesABoxSidewaysWithoutLosingOrLaunchingIt) {
   EXPECT_LT(highest, 0.8f) << "not launched";
 }
 
+// A bed that stops from 3 m/s at 4 m/s²: the box stays only when the two frictions' product
+// times g beats the deceleration.
+struct GripCase {
+  float bedFriction, cargoFriction;
+  bool holds;
+};
+class FrictionTest : public ::testing::TestWithParam<GripCase> {};
+INSTANTIATE_TEST_SUITE_P(Grip, FrictionTest,
+                         ::testing::Values(GripCase{0.5f, 0.5f, false},   // the default 0.25 holds 2.45 m/s²
+                                           GripCase{0.8f, 0.7f, true},    // 0.56 holds 5.5 m/s²
+                                           GripCase{1.0f, 0.0f, false}));  // one icy surface is enough to slide
+
+TEST_P(FrictionTest, BrakingBedKeepsTheBoxOnlyWhenTheGripBeatsTheDeceleration) {
+  PhysicsScene s;
+  BoxCollider& bed = s.Box("Bed", {0, 0, 0}, {20, 0.5f, 4}, Motion::Kinematic);
+  BoxCollider& cargo = s.Box("Cargo", {0, 0.75f, 0}, {1, 1, 1});
+  bed.friction = GetParam().bedFriction;
+  cargo.friction = GetParam().cargoFriction;
+  // Cruise first, so the box moves with the bed before the brake.
+  float speed = 3, x = 0;
+  PhysicsScene::Body(cargo).SetLinearVelocity({speed, 0, 0});
+  for (int i = 0; i < 25; ++i) {
+    x += speed * PhysicsScene::kStep;
+    PhysicsScene::Body(bed).MovePosition({x, 0, 0});
+    s.Steps(1);
+  }
+  const float before = PhysicsScene::At(cargo).x - x;
+  for (int i = 0; i < 100; ++i) {
+    speed = std::max(0.0f, speed - 4.0f * PhysicsScene::kStep);
+    x += speed * PhysicsScene::kStep;
+    PhysicsScene::Body(bed).MovePosition({x, 0, 0});
+    s.Steps(1);
+  }
+  const float slid = PhysicsScene::At(cargo).x - x - before;
+  if (GetParam().holds) EXPECT_NEAR(slid, 0, 0.05f);
+  else EXPECT_GT(slid, 0.2f);
+}
+
 TEST(RigidBodyTest, KinematicPusherMovesADynamicBoxAheadOfIt) {
   PhysicsScene s;
   s.Box("Ground", {0, -0.5f, 0}, {40, 1, 10}, Motion::Static);
