@@ -1,5 +1,6 @@
 #include "CommandLine.h"
 
+#include <algorithm>
 #include <charconv>
 
 namespace tiedown {
@@ -17,6 +18,7 @@ const char* CommandLine::Usage() {
   return "usage: tiedown [--headless] [--script FILE] [--frames N] [--data-dir DIR] [--assets DIR]\n"
          "               [--scene PATH] [--seed N] [--debug-log] [--help]\n"
          "       tiedown levels check [--solve] [--assets DIR] [--scene PATH]\n"
+         "       tiedown levels play LEVEL ASSIGNMENT [--assets DIR] [--scene PATH]\n"
          "  --headless      run as fast as it goes at a fixed 1/60 s per frame, with recorded\n"
          "                  sound and haptics; without it the game runs in real time\n"
          "  --script FILE   drive the run with a JSON script of steps (see README)\n"
@@ -28,16 +30,36 @@ const char* CommandLine::Usage() {
          "  --seed N        seed of the shared random generator\n"
          "  --debug-log     also print debug lines (haptics and the like)\n"
          "  levels check    load every scene, level and template and check the level list;\n"
-         "                  with --solve also play every rope-to-locker assignment of each level\n";
+         "                  with --solve also play every rope-to-locker assignment of each level\n"
+         "  levels play     play LEVEL with each rope tied to the free locker its entry names\n"
+         "                  (\"1,-1,0\": -1 leaves a rope alone), printing the log and the result\n";
 }
 
 Result<CommandLine> CommandLine::Parse(const std::vector<std::string>& args) {
   CommandLine cl;
   std::size_t first = 0;
   if (!args.empty() && args[0] == "levels") {
-    if (args.size() < 2 || args[1] != "check") return Error{"levels needs a sub-command: levels check [--solve]"};
-    cl.levelsCheck = true;
-    first = 2;
+    if (args.size() >= 2 && args[1] == "check") {
+      cl.levelsCheck = true;
+      first = 2;
+    } else if (args.size() >= 4 && args[1] == "play") {
+      int level = 0;
+      if (!ParseNumber(args[2], level) || level < 1)
+        return Error{"levels play needs a level number of 1 or more, got \"" + args[2] + "\""};
+      cl.levelsPlay = level;
+      const std::string& list = args[3];
+      for (std::size_t at = 0; at <= list.size();) {
+        const std::size_t comma = std::min(list.find(',', at), list.size());
+        int locker = 0;
+        if (!ParseNumber(list.substr(at, comma - at), locker) || locker < -1)
+          return Error{"levels play needs an assignment like 0,-1,1 (a locker or -1 per rope), got \"" + list + "\""};
+        cl.playAssignment.push_back(locker);
+        at = comma + 1;
+      }
+      first = 4;
+    } else {
+      return Error{"levels needs a sub-command: levels check [--solve], or levels play LEVEL ASSIGNMENT"};
+    }
   }
   for (std::size_t i = first; i < args.size(); ++i) {
     const std::string& a = args[i];
@@ -79,8 +101,8 @@ Result<CommandLine> CommandLine::Parse(const std::vector<std::string>& args) {
       return Error{"unknown option \"" + a + "\""};
     }
   }
-  if (cl.levelsCheck && (cl.headless || cl.scriptFile || cl.frames || cl.dataDir || cl.seed))
-    return Error{"levels check takes only --assets, --scene and --solve"};
+  if ((cl.levelsCheck || cl.levelsPlay) && (cl.headless || cl.scriptFile || cl.frames || cl.dataDir || cl.seed))
+    return Error{"levels check and levels play take only --assets and --scene (and check --solve)"};
   if (cl.scriptFile && cl.frames)
     return Error{"--frames does not go with --script: the script's steps say how long the run lasts"};
   return cl;

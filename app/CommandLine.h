@@ -17,6 +17,10 @@ struct CommandLine {
   /// `tiedown levels check [--solve]`: check the authored levels instead of playing.
   bool levelsCheck = false;
   bool levelsSolve = false;
+  /// `tiedown levels play LEVEL ASSIGNMENT`: play one level with one assignment, showing the log.
+  std::optional<int> levelsPlay;
+  /// For each rope unit, the free locker it is tied to or -1 ("0,-1,1").
+  std::vector<int> playAssignment;
   std::optional<std::string> scriptFile;
   std::optional<std::string> dataDir;
   std::optional<std::string> assetDir;

@@ -19,6 +19,7 @@
 #include "gameplay/Locker.h"
 #include "gameplay/RopeUnit.h"
 #include "platform/assets/Template.h"
+#include "platform/physics/RigidBody.h"
 #include "platform/scene/Camera.h"
 
 namespace tiedown {
@@ -83,9 +84,39 @@ bool StartAtLevel(Game& game, const LevelChecker::Options& o, const fs::path& da
   return true;
 }
 
-Vec2 ScreenOf(const Transform& t) {
-  const Vec3 s = GameplayManager::Instance()->GetScene().FindComponent<Camera>()->WorldToScreen(t.Position());
+Vec2 ScreenOf(Vec3 world) {
+  const Vec3 s = GameplayManager::Instance()->GetScene().FindComponent<Camera>()->WorldToScreen(world);
   return Vec2{s.x, s.y};
+}
+Vec2 ScreenOf(const Transform& t) { return ScreenOf(t.Position()); }
+
+// The height above the bed that a drag clears: the top of the highest cargo, and some.
+float CargoTop() {
+  float top = 0;
+  for (auto& body : LevelManager::Instance()->currentLevelSetup->FindAllInSubtree<RigidBody>()) {
+    const Transform& t = body->GetTransform();
+    top = std::max(top, t.Position().y + t.WorldScale().y / 2);
+  }
+  return top + 0.7f;
+}
+
+// A player's drag of a lock end onto a locker: up to above the middle of the bed, clear of the
+// cargo, then in towards the locker at its own height from the bed's side, so the drag passes
+// over no other locker on the way; a few frames per leg so the rope follows.
+void DragOverTheTop(Game& game, Vec3 from, Vec3 to, float clearY) {
+  InputState& input = game.GetServices().input;
+  const Vec3 legs[] = {from, {0, clearY, from.z}, {to.x * 0.5f, to.y, to.z}, to};
+  input.PointerDown(ScreenOf(from));
+  game.Frames(1);
+  constexpr int kFramesPerLeg = 24;
+  for (int leg = 0; leg < 3; ++leg)
+    for (int f = 1; f <= kFramesPerLeg; ++f) {
+      const float t = static_cast<float>(f) / kFramesPerLeg;
+      input.PointerMove(ScreenOf(legs[leg] + (legs[leg + 1] - legs[leg]) * t));
+      game.Frames(1);
+    }
+  input.PointerUp(ScreenOf(to));
+  game.Frames(2);
 }
 
 std::vector<Ref<Locker>> FreeLockers() {
@@ -98,49 +129,9 @@ std::vector<Ref<Locker>> FreeLockers() {
 // Plays one assignment (rope i onto locker assignment[i], -1 left alone) through the pointer,
 // as a player's drags, then rides. Returns 0 won, 1 lost, 3 could not be played.
 int PlayAssignment(const LevelChecker::Options& o, int level, const std::vector<int>& assignment) {
-  ScratchFolder data;
-  Game game(GameOptions(o, data.Path()));
-  if (!StartAtLevel(game, o, data.Path(), level)) return 3;
-  const Ref<GameplayManager> gameplay = GameplayManager::Instance();
-  const auto lockers = FreeLockers();
-  InputState& input = game.GetServices().input;
-  bool dragged = false;
-  for (std::size_t i = 0; i < assignment.size() && i < gameplay->currentRopeUnits.size(); ++i) {
-    if (assignment[i] < 0) continue;
-    RopeUnit& rope = gameplay->currentRopeUnits[i].Get();
-    const Locker& locker = lockers.at(static_cast<std::size_t>(assignment[i])).Get();
-    const Vec2 target = ScreenOf(locker.GetTransform());
-    input.PointerDown(ScreenOf(rope._lock->GetTransform()));
-    game.Frames(1);
-    input.PointerMove(target);
-    game.Frames(3);
-    input.PointerUp(target);
-    game.Frames(2);
-    if (locker.currentRopeUnit.TryGet() != &rope) {
-      game.Quit();
-      return 3;  // the drag did not tie it: the assignment was not played as meant
-    }
-    dragged = true;
-  }
-  if (!dragged) {
-    // Nothing tied: the first rope is picked up and let go where it hangs, which starts the attempt.
-    const Vec2 at = ScreenOf(gameplay->currentRopeUnits.at(0)->_lock->GetTransform());
-    input.PointerDown(at);
-    game.Frames(1);
-    input.PointerUp(at);
-    game.Frames(2);
-  }
-  if (!gameplay->Gameplay()) {
-    game.Quit();
-    return 3;
-  }
-  EventManager::Instance()->Event(Message::StartRide);
-  const int limit = static_cast<int>(o.rideLimitSeconds * 60.0);
-  for (int f = 0; f < limit && gameplay->Gameplay(); ++f) game.Frames(1);
-  const bool won = DataManager::Instance()->Level() == level + 1;
-  game.Quit();
-  return won ? 0 : 1;
+  return static_cast<int>(LevelChecker::Play(o, level, assignment));
 }
+
 
 // Every rope either left alone or on one free locker, each locker holding at most one rope.
 void Enumerate(std::size_t rope, std::size_t ropes, int lockers, std::vector<int>& current, std::vector<bool>& used,
@@ -163,6 +154,54 @@ void Enumerate(std::size_t rope, std::size_t ropes, int lockers, std::vector<int
 }  // namespace
 
 LevelChecker::LevelChecker(Options options) : options_(std::move(options)) {}
+
+LevelChecker::Outcome LevelChecker::Play(const Options& o, int level, const std::vector<int>& assignment) {
+  ScratchFolder data;
+  Game game(GameOptions(o, data.Path()));
+  if (!StartAtLevel(game, o, data.Path(), level)) return Outcome::NotPlayable;
+  const Ref<GameplayManager> gameplay = GameplayManager::Instance();
+  const auto lockers = FreeLockers();
+  InputState& input = game.GetServices().input;
+  bool dragged = false;
+  for (std::size_t i = 0; i < assignment.size() && i < gameplay->currentRopeUnits.size(); ++i) {
+    if (assignment[i] < 0) continue;
+    RopeUnit& rope = gameplay->currentRopeUnits[i].Get();
+    const Locker& locker = lockers.at(static_cast<std::size_t>(assignment[i])).Get();
+    DragOverTheTop(game, rope._lock->GetTransform().Position(), locker.GetTransform().Position(), CargoTop());
+    if (locker.currentRopeUnit.TryGet() != &rope) {
+      game.Quit();
+      return Outcome::NotPlayable;  // the drag did not tie it: the assignment was not played as meant
+    }
+    dragged = true;
+  }
+  if (!dragged) {
+    // Nothing tied: the first rope is picked up and let go where it hangs, which starts the attempt.
+    const Vec2 at = ScreenOf(gameplay->currentRopeUnits.at(0)->_lock->GetTransform());
+    input.PointerDown(at);
+    game.Frames(1);
+    input.PointerUp(at);
+    game.Frames(2);
+  }
+  if (!gameplay->Gameplay()) {
+    game.Quit();
+    return Outcome::NotPlayable;
+  }
+  // A player looks over the ropes before pressing ride; they settle onto the cargo meanwhile.
+  game.Frames(60);
+  EventManager::Instance()->Event(Message::StartRide);
+  const int limit = static_cast<int>(o.rideLimitSeconds * 60.0);
+  for (int f = 0; f < limit && gameplay->Gameplay(); ++f) game.Frames(1);
+  const bool won = DataManager::Instance()->Level() == level + 1;
+  for (auto& body : LevelManager::Instance()->currentLevelSetup->FindAllInSubtree<RigidBody>()) {
+    const Vec3 at = body->GetTransform().Position();
+    char line[160];
+    std::snprintf(line, sizeof line, "'%s' ends at (%.2f, %.2f, %.2f)", body->GetSceneObject().Name().c_str(), at.x, at.y, at.z);
+    game.GetScene().GetLog().Info(line);
+  }
+  game.Quit();
+  return won ? Outcome::Won : Outcome::Lost;
+}
+
 
 std::vector<std::string> LevelChecker::Run(std::vector<std::string>& report) {
   std::vector<std::string> failures;
@@ -255,12 +294,14 @@ void LevelChecker::Solve(std::vector<std::string>& failures, std::vector<std::st
     const auto started = std::chrono::steady_clock::now();
     std::size_t ropes = 0;
     int lockers = 0;
+    std::vector<int> recorded;
     {
       ScratchFolder data;
       Game game(GameOptions(options_, data.Path()));
       if (StartAtLevel(game, options_, data.Path(), level)) {
         ropes = GameplayManager::Instance()->currentRopeUnits.size();
         lockers = static_cast<int>(FreeLockers().size());
+        if (const auto& chosen = LevelManager::Instance()->levels.at(index)) recorded = chosen->winningAssignment;
       }
       game.Quit();
     }
@@ -308,12 +349,24 @@ void LevelChecker::Solve(std::vector<std::string>& failures, std::vector<std::st
     }
     f.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     if (f.wins == 0) failures.push_back(f.file + ": no assignment of ropes to lockers wins");
+    const auto replay = std::find(assignments.begin(), assignments.end(), recorded);
+    if (replay == assignments.end())
+      failures.push_back(f.file + ": its \"winningAssignment\" is not one of its assignments (one entry per rope, a free locker or -1)");
+    else if (results[static_cast<std::size_t>(replay - assignments.begin())] != 0)
+      failures.push_back(f.file + ": its \"winningAssignment\" loses");
     if (f.untiedWins) failures.push_back(f.file + ": the ride wins with nothing tied");
     const double share = static_cast<double>(f.wins) / f.assignments;
     char line[256];
     std::snprintf(line, sizeof line, "%s: level %d: %d assignments, %d win (share %.2f), fewest ropes to win %d, %.1f s",
                   f.file.c_str(), level, f.assignments, f.wins, share, f.fewestRopesToWin, f.seconds);
     report.push_back(line);
+    for (std::size_t a = 0; a < assignments.size(); ++a) {
+      if (results[a] != 0) continue;
+      std::string won = f.file + ": first winning assignment [";
+      for (std::size_t r = 0; r < assignments[a].size(); ++r) won += (r ? ", " : "") + std::to_string(assignments[a][r]);
+      report.push_back(won + "]");
+      break;
+    }
     if (!figures.empty()) {
       const LevelFigures& before = figures.back();
       const double previous = static_cast<double>(before.wins) / before.assignments;

@@ -40,6 +40,13 @@ class LevelChecker {
 
   explicit LevelChecker(Options options);
 
+  /// Result of one played assignment.
+  enum class Outcome { Won = 0, Lost = 1, NotPlayable = 3 };
+  /// Plays `level` with rope i tied to free locker `assignment[i]` (-1: left alone; with none
+  /// tied, one rope is picked up and let go), through the pointer as a player would, then
+  /// rides. A fresh game in a scratch data folder; the caller's process hosts its scenes.
+  static Outcome Play(const Options& options, int level, const std::vector<int>& assignment);
+
   /// Runs the checks; `out` hears progress and figures, the returned lines are the failures.
   std::vector<std::string> Run(std::vector<std::string>& report);
 

@@ -27,6 +27,17 @@ int main(int argc, char** argv) {
     std::fputs(CommandLine::Usage(), stdout);
     return 0;
   }
+  if (cl.levelsPlay) {
+    LevelChecker::Options play;
+    play.assetDir = cl.assetDir ? std::filesystem::path(*cl.assetDir) : Game::Options{}.assetDir;
+    play.scene = cl.scene;
+    const auto outcome = LevelChecker::Play(play, *cl.levelsPlay, cl.playAssignment);
+    const char* said = outcome == LevelChecker::Outcome::Won    ? "won"
+                       : outcome == LevelChecker::Outcome::Lost ? "lost"
+                                                                : "could not be played as given";
+    std::printf("levels play: level %d %s\n", *cl.levelsPlay, said);
+    return static_cast<int>(outcome);
+  }
   if (cl.levelsCheck) {
     LevelChecker::Options check;
     if (cl.assetDir) check.assetDir = *cl.assetDir;

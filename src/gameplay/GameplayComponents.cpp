@@ -8,6 +8,7 @@
 #include "gameplay/Locker.h"
 #include "gameplay/RopeUnit.h"
 #include "gameplay/Truck.h"
+#include "gameplay/RideProfile.h"
 #include "gameplay/FixedTransform.h"
 #include "gameplay/OnMouseRedirector.h"
 #include "gameplay/Platform.h"
@@ -60,6 +61,10 @@ void RegisterGameplayComponents(ComponentRegistry& registry) {
       .Field("maxWheelsRotationSpeed", &Truck::maxWheelsRotationSpeed)
       .Field("travelTime", &Truck::travelTime)
       .Field("wheels", &Truck::wheels);
+  registry.Component<RideProfile>("RideProfile")
+      .Field("curve", &RideProfile::curve)
+      .Field("travelTime", &RideProfile::travelTime)
+      .Field("maxMovementSpeed", &RideProfile::maxMovementSpeed);
   registry.Component<FailZone>("FailZone");
   registry.Component<RopeUnit>("RopeUnit")
       .Field("useCustomColor", &RopeUnit::useCustomColor)

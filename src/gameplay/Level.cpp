@@ -18,10 +18,12 @@ Result<std::shared_ptr<Level>> Level::LoadFile(const AssetDatabase::Request& req
     for (const auto& [key, value] : json.items()) {
       if (key.starts_with("$")) continue;  // "$comment" and the like are for people
       LoadContext::Scope keyScope(context, key);
-      if (key != "levelSetup") {
-        context.Fail("unknown key \"" + key + "\"; a level holds \"levelSetup\"");
-      } else {
+      if (key == "levelSetup") {
         FieldCodec<TemplateRef>::Read(value, level->levelSetup, context);
+      } else if (key == "winningAssignment") {
+        FieldCodec<std::vector<int>>::Read(value, level->winningAssignment, context);
+      } else {
+        context.Fail("unknown key \"" + key + "\"; a level holds \"levelSetup\" and \"winningAssignment\"");
       }
     }
     // A level without a set-up could only fail later, on the Home that picks it.

@@ -95,7 +95,7 @@ void RopeUnit::LockRope(Locker& locker) {
   _lock->GetTransform().SetParent(&locker.lockAnchor.Get(), true);
   TweenLock({0, 0, 0}, locker.lockAnchor->Rotation(), tweenTimeLocker);
   // A locked rope pulls its cargo down instead of hanging slack.
-  if (_rope) _rope->Tighten(0.9f);
+  if (_rope) _rope->Tighten(0.94f);
   VibrationManager::Instance()->Vibrate(VibrationEvent::LockConnected);
   // The snap is heard as well as felt: the scene's sound table has a click for it.
   AudioManager::Instance()->Play(Sound::LockConnected, 0);

@@ -86,9 +86,9 @@ TEST_F(GameSceneTest, FirstLaunchSeedsTheStoreAndALaterLaunchKeepsIt) {
   game.Quit();
 }
 
-// A first launch shows level 1 under the set-up container with the hint on its rope; the
-// first pick-up starts an attempt, and a completed ride with the cargo aboard wins it.
-TEST_F(GameSceneTest, FirstLaunchLoadsLevelOneAndARideCanWinIt) {
+// A first launch shows level 1 on the truck's level slot with the hint on its rope; the first
+// pick-up starts an attempt, and a ride with nothing tied throws the crate off and loses.
+TEST_F(GameSceneTest, FirstLaunchLoadsLevelOneAndAnUntiedRideLosesIt) {
   Game game(Options());
   ASSERT_TRUE(game.Load().Ok());
   game.Frames(1);
@@ -97,7 +97,7 @@ TEST_F(GameSceneTest, FirstLaunchLoadsLevelOneAndARideCanWinIt) {
   ASSERT_TRUE(levels->currentLevelSetup);
   EXPECT_EQ(levels->currentLevelSetup->Name(), "Level01");
   ASSERT_TRUE(levels->currentLevelSetup->GetTransform().Parent());
-  EXPECT_EQ(levels->currentLevelSetup->GetTransform().Parent()->GetSceneObject().Name(), "LevelSetups");
+  EXPECT_EQ(levels->currentLevelSetup->GetTransform().Parent()->GetSceneObject().Name(), "LevelSlot");
   ASSERT_EQ(gameplay->currentRopeUnits.size(), 1u);
   ASSERT_TRUE(gameplay->tutorial);
   EXPECT_TRUE(gameplay->tutorial->IsActiveSelf());
@@ -108,9 +108,9 @@ TEST_F(GameSceneTest, FirstLaunchLoadsLevelOneAndARideCanWinIt) {
   EventManager::Instance()->Event(Message::StartRide);
   EXPECT_TRUE(gameplay->currentRopeUnits[0]->blocked);
   game.Frames(9 * 60);
-  EXPECT_FALSE(gameplay->truck->ride);
-  EXPECT_GT(gameplay->truck->GetTransform().Position().z, 10.0f) << "the truck drove down the road";
-  EXPECT_EQ(DataManager::Instance()->Level(), 2) << "won: the crate stayed aboard";
+  EXPECT_FALSE(gameplay->Gameplay()) << "the crate fell onto the road";
+  EXPECT_GT(gameplay->truck->GetTransform().Position().z, 10.0f) << "the truck drove on down the road";
+  EXPECT_EQ(DataManager::Instance()->Level(), 1) << "lost: the level stays";
   game.Quit();
 }
 

@@ -65,8 +65,8 @@ TEST(CommandLineTest, RefusesWhatItCannotUse) {
       {{"levels"}, "levels needs a sub-command"},
       {{"levels", "solve"}, "levels needs a sub-command"},
       {{"--solve"}, "unknown option \"--solve\""},
-      {{"levels", "check", "--headless"}, "levels check takes only"},
-      {{"levels", "check", "--data-dir", "d"}, "levels check takes only"},
+      {{"levels", "check", "--headless"}, "levels check and levels play take only"},
+      {{"levels", "check", "--data-dir", "d"}, "levels check and levels play take only"},
   };
   for (const Case& c : cases) {
     std::string shown;

@@ -75,9 +75,9 @@ TEST_F(LevelCheckerTest, ReportsEveryBrokenFileWithItsPath) {
 }
 
 TEST_F(LevelCheckerTest, RefusesALevelListThatCannotBePlayed) {
-  ReplaceIn(assets / "scenes/game.scene.json", "\"repeatFromId\": 0", "\"repeatFromId\": 2");
+  ReplaceIn(assets / "scenes/game.scene.json", "\"repeatFromId\": 2", "\"repeatFromId\": 6");
   const auto failures = Check(assets.Path());
-  EXPECT_TRUE(Reported(failures, "game.scene.json", "repeatFromId 2")) << Lines(failures);
+  EXPECT_TRUE(Reported(failures, "game.scene.json", "repeatFromId 6")) << Lines(failures);
 }
 
 TEST_F(LevelCheckerTest, RefusesAGameplayManagerCreatedBeforeTheLevelManager) {
@@ -97,6 +97,35 @@ TEST_F(LevelCheckerTest, RefusesAGameplayManagerCreatedBeforeTheLevelManager) {
   const auto failures = Check(assets.Path());
   EXPECT_TRUE(Reported(failures, "game.scene.json", "LevelManager reaches the bus after the GameplayManager"))
       << Lines(failures);
+}
+
+}  // namespace
+}  // namespace tiedown
+
+namespace tiedown {
+namespace {
+
+// Every shipped level keeps the win it records: replayed through the pointer as a player's
+// drags, it keeps the cargo aboard; and with nothing tied the same ride throws it off.
+TEST(LevelReplayTest, EachLevelsRecordedWinWinsAndItsUntiedRideLoses) {
+  LevelChecker::Options options;
+  options.assetDir = fs::path(TIEDOWN_SOURCE_DIR) / "assets";
+  const std::string list = ReadText(options.assetDir / "scenes/game.scene.json");
+  int level = 0;
+  for (std::size_t at = list.find("levels/level_"); at != std::string::npos; at = list.find("levels/level_", at + 1)) {
+    ++level;
+    const std::string file = list.substr(at, list.find('"', at) - at);
+    const std::string text = ReadText(options.assetDir / file);
+    const auto open = text.find('[', text.find("winningAssignment"));
+    ASSERT_NE(open, std::string::npos) << file << " records a win";
+    std::vector<int> winning;
+    std::stringstream entries(text.substr(open + 1, text.find(']', open) - open - 1));
+    for (std::string entry; std::getline(entries, entry, ',');) winning.push_back(std::stoi(entry));
+    EXPECT_EQ(LevelChecker::Play(options, level, winning), LevelChecker::Outcome::Won) << file;
+    EXPECT_EQ(LevelChecker::Play(options, level, std::vector<int>(winning.size(), -1)), LevelChecker::Outcome::Lost)
+        << file;
+  }
+  EXPECT_GE(level, 6);
 }
 
 }  // namespace

@@ -1,0 +1,278 @@
+#!/usr/bin/env python3
+"""Writes the level files under assets/levels/ from the short descriptions below.
+
+The JSON files are what the game loads and what the level checker proves; this script only saves
+typing the same rope unit, locker and crate objects over and over. Edit a description, run
+`python3 tools/levels/generate.py`, then `make levels` to prove the result. Coordinates are the
+level slot's: the bed's top surface at y 0, its centre at x 0 and z 0; the bed spans x -1.2..1.2
+and z -2.5..2.5 and the truck drives towards +z.
+"""
+import json
+import os
+import re
+
+ROOT = os.path.join(os.path.dirname(__file__), "..", "..", "assets", "levels")
+ROPE_COLOURS = ["#FF7A00", "#00B3A4", "#F0386B", "#6A4CFF", "#2E2E2E"]
+ROAD_GROUP = 2  # the scene's road: ropes hang over it without dragging on it
+ALL_BUT_ROAD = 0xFFFFFFFF & ~ROAD_GROUP
+
+
+def linear(hex_colour):
+    def channel(c):
+        c = int(c, 16) / 255
+        return round(c / 12.92 if c <= 0.04045 else ((c + 0.055) / 1.055) ** 2.4, 4)
+    h = hex_colour.lstrip("#")
+    return [channel(h[0:2]), channel(h[2:4]), channel(h[4:6]), 1]
+
+
+def material(name):
+    return "materials/" + name + ".material.json"
+
+
+def renderer(mesh, mat):
+    return {"type": "MeshRenderer", "mesh": mesh, "sharedMaterials": [material(mat)]}
+
+
+BOX, SPHERE, CYLINDER, CAPSULE = 0, 10, 20, 30
+
+
+class Level:
+    def __init__(self, number, comment, ride):
+        self.number = number
+        self.objects = [{"$comment": comment, "id": "root", "name": "Level%02d" % number,
+                         "components": [dict(type="RideProfile", **ride)]}]
+        self.ropes = 0
+        self.lockers = 0
+        self.cargo = 0
+
+    def rope(self, pin, lock, length, comment=None):
+        """A rope unit pinned at `pin` (x, y, z) whose lock end waits at `lock` (x, y, z).
+
+        The unit's object sits at the lock end's z (its drag plane), level with the pin."""
+        i = self.ropes
+        self.ropes += 1
+        r, p, k, s = "rope%d" % i, "pin%d" % i, "lock%d" % i, "ropeSim%d" % i
+        unit = {"id": r, "name": "Rope%d" % i, "parent": "#root", "position": [pin[0], pin[1], lock[2]],
+                "components": [{"type": "RopeUnit", "_pin": "#" + p, "_lock": "#" + k, "_rope": "#%s/Rope" % s,
+                                "useCustomColor": True, "customColor": linear(ROPE_COLOURS[i % len(ROPE_COLOURS)]),
+                                "localZDepth": lock[2], "tweenTimeLocker": 0.6}]}
+        if comment:
+            unit["$comment"] = comment
+        self.objects += [
+            unit,
+            {"id": p, "name": "Pin", "parent": "#" + r, "position": [0, 0, pin[2] - lock[2]], "scale": [0.16, 0.16, 0.16],
+             "components": [{"type": "MeshRenderer", "mesh": CYLINDER,
+                             "sharedMaterials": [material("pin"), material("rope")]}]},
+            {"$comment": "The grab handle: its presses go on to the rope unit.", "id": k, "name": "Lock",
+             "parent": "#" + r, "position": [lock[0] - pin[0], lock[1] - pin[1], 0],
+             "components": [renderer(SPHERE, "lock"), {"type": "SphereCollider", "trigger": True, "radius": 0.3},
+                            {"type": "OnMouseRedirector", "target": "#" + r}]},
+            {"id": s, "name": "RopeSim", "parent": "#" + r, "active": False,
+             "components": [{"type": "Rope", "pin": "#" + p, "lockEnd": "#" + k, "length": length,
+                             "mask": ALL_BUT_ROAD}, renderer(CYLINDER, "rope")]},
+        ]
+
+    def locker(self, at, comment=None):
+        i = self.lockers
+        self.lockers += 1
+        l, a = "locker%d" % i, "locker%dAnchor" % i
+        o = {"id": l, "name": "Locker%d" % i, "parent": "#root", "position": list(at),
+             "components": [renderer(CYLINDER, "locker"), {"type": "SphereCollider", "trigger": True, "radius": 0.35},
+                            {"type": "Locker", "lockAnchor": "#" + a, "localZDepth": at[2]}]}
+        if comment:
+            o["$comment"] = comment
+        self.objects += [o, {"id": a, "name": "Anchor", "parent": "#" + l}]
+
+    def box(self, at, size, mass=2.0, kind="crate", friction=0.7, comment=None):
+        i = self.cargo
+        self.cargo += 1
+        o = {"id": "cargo%d" % i, "name": "Cargo%d" % i, "tag": "Cargo", "parent": "#root",
+             "position": [at[0], at[1] + size[1] / 2, at[2]], "scale": list(size),
+             "components": [renderer(BOX, kind), {"type": "RigidBody", "mass": mass},
+                            {"type": "BoxCollider", "size": [1, 1, 1], "friction": friction}]}
+        if comment:
+            o["$comment"] = comment
+        self.objects.append(o)
+
+    def passenger(self, at, comment=None):
+        """A standing passenger: animated and held until the ride starts, then limp."""
+        i = self.cargo
+        self.cargo += 1
+        o = {"id": "cargo%d" % i, "name": "Passenger", "parent": "#root", "tag": "Cargo",
+             "position": [at[0], at[1] + 0.8, at[2]],
+             "components": [{"type": "RigidBody", "mass": 3},
+                            {"type": "CapsuleCollider", "radius": 0.25, "height": 1.6, "friction": 0.7},
+                            {"type": "Animator"}, {"type": "RagdollController"}]}
+        if comment:
+            o["$comment"] = comment
+        self.objects += [o,
+                         {"id": "cargo%dBody" % i, "name": "Body", "parent": "#cargo%d" % i, "position": [0, -0.15, 0],
+                          "scale": [0.5, 1.1, 0.5], "components": [renderer(CAPSULE, "shirt")]},
+                         {"id": "cargo%dHead" % i, "name": "Head", "parent": "#cargo%d" % i, "position": [0, 0.6, 0],
+                          "scale": [0.36, 0.36, 0.36], "components": [renderer(SPHERE, "skin")]}]
+
+    def write(self, winning):
+        name = "level_%02d" % self.number
+        with open(os.path.join(ROOT, name + ".json"), "w") as f:
+            json.dump({"objects": self.objects}, f, indent=1)
+            f.write("\n")
+        with open(os.path.join(ROOT, name + ".level.json"), "w") as f:
+            json.dump({"levelSetup": "levels/%s.json" % name, "winningAssignment": winning}, f)
+            f.write("\n")
+
+
+def ride(top_speed, keys, seconds=8.0):
+    return {"curve": keys, "travelTime": seconds, "maxMovementSpeed": top_speed}
+
+
+# Rides. Each throws untied cargo off the back: a hard launch, or a reverse that brakes hard.
+LAUNCH = [[0, 0, 0, 0], [0.08, 1, 0, 0], [0.8, 1, 0, 0], [1, 0, 0, 0]]
+HARD_LAUNCH = [[0, 0, 0, 0], [0.06, 1, 0, 0], [0.8, 1, 0, 0], [1, 0, 0, 0]]
+# Forward, a stop, back up, then a hard brake while reversing.
+REVERSE_BRAKE = [[0, 0, 0, 0], [0.2, 0.6, 0, 0], [0.4, 0, 0, 0], [0.55, -1, 0, 0], [0.6, 0, 0, 0], [1, 0, 0, 0]]
+
+LEFT, RIGHT = -1.3, 1.3
+
+
+def strap(lv, plane, height, side=LEFT, length=2.62):
+    """A rope pinned on one side of the bed at `height`, in the plane z = `plane`; untied, it hangs
+    below its pin outside the bed."""
+    lv.rope((side, height, plane), (side * 1.04, height - 0.8, plane), length)
+
+
+LEVELS = []
+
+
+def level(fn):
+    LEVELS.append(fn)
+    return fn
+
+
+@level
+def level_01(n):
+    lv = Level(n, "Tutorial: one crate near the tailgate, one rope, one locker. The launch throws the crate off unless the rope is tied behind it.", ride(6, LAUNCH))
+    strap(lv, -2.2, 0.5)
+    lv.locker((RIGHT, 0.5, -2.2))
+    lv.box((0, 0, -1.5), (1.2, 0.8, 0.8))
+    return lv, [0]
+
+
+@level
+def level_02(n):
+    lv = Level(n, "Two lockers: the one on the rope's own side holds nothing.", ride(6, LAUNCH))
+    strap(lv, -2.2, 0.5)
+    lv.locker((LEFT, 1.1, -2.2), "decoy: on the pin side")
+    lv.locker((RIGHT, 0.5, -2.2))
+    lv.box((0, 0, -1.5), (1.2, 0.8, 0.8))
+    return lv, [1]
+
+
+@level
+def level_03(n):
+    lv = Level(n, "Two crates one behind the other, a rope for each.", ride(6, LAUNCH))
+    strap(lv, -2.2, 0.5)
+    strap(lv, -0.3, 0.5, RIGHT)
+    lv.locker((RIGHT, 0.5, -2.2))
+    lv.locker((LEFT, 0.5, -0.3))
+    lv.box((0, 0, -1.5), (1.2, 0.8, 0.8))
+    lv.box((0, 0, 0.4), (1.2, 0.8, 0.8), kind="box")
+    return lv, [0, 1]
+
+
+@level
+def level_04(n):
+    lv = Level(n, "A tall crate topples over a low rope: only the high locker holds it.", ride(6, LAUNCH))
+    strap(lv, -2.0, 0.9)
+    lv.locker((RIGHT, 0.3, -2.0), "too low: the crate tips over the rope")
+    lv.locker((RIGHT, 1.3, -2.0))
+    lv.box((0, 0, -1.6), (0.8, 1.6, 0.6), mass=2.5)
+    return lv, [1]
+
+
+def draft_05(n):  # not shipped: tied, it still loses in measurement
+
+    lv = Level(n, "A stack: the top box slides off over a rope that holds only the bottom one.", ride(6, LAUNCH))
+    strap(lv, -2.2, 0.85)
+    lv.locker((RIGHT, 0.3, -2.2), "holds the bottom box only")
+    lv.locker((RIGHT, 0.85, -2.2))
+    lv.box((0, 0, -1.6), (1.4, 0.6, 0.8))
+    lv.box((0, 0.6, -1.6), (1.0, 0.5, 0.6), mass=1.0, kind="box")
+    return lv, [1]
+
+
+@level
+def level_06(n):
+    lv = Level(n, "Reverse, then a hard brake: two crates, two ropes, a decoy.", ride(6, REVERSE_BRAKE))
+    strap(lv, -2.2, 0.5)
+    strap(lv, -0.5, 0.5, RIGHT)
+    lv.locker((RIGHT, 0.5, -2.2))
+    lv.locker((LEFT, 0.5, -0.5))
+    lv.locker((RIGHT, 1.2, -0.5), "decoy: on the second rope's side")
+    lv.box((0, 0, -1.6), (1.2, 0.8, 0.8))
+    lv.box((0, 0, 0.2), (1.2, 0.8, 0.8), kind="box")
+    return lv, [2, 1]
+
+
+def draft_07(n):  # not shipped: tied, it still loses in measurement
+
+    lv = Level(n, "A passenger who goes limp when the truck moves off: strap them high.", ride(6, LAUNCH))
+    strap(lv, -2.1, 1.1)
+    lv.locker((RIGHT, 0.3, -2.1), "too low: the passenger folds over it")
+    lv.locker((RIGHT, 1.1, -2.1))
+    lv.passenger((0, 0, -1.6))
+    return lv, [1]
+
+
+@level
+def level_08(n):
+    lv = Level(n, "A tall crate, two ropes pinned high and low on one side, lockers high and low: a rope at the top holds.", ride(6.5, HARD_LAUNCH))
+    strap(lv, -2.2, 1.2)
+    strap(lv, -2.2, 0.35)
+    lv.locker((RIGHT, 0.35, -2.2))
+    lv.locker((RIGHT, 1.2, -2.2))
+    lv.box((0, 0, -1.7), (0.9, 1.5, 0.6), mass=2.5)
+    return lv, [1, -1]
+
+
+def draft_09(n):  # not shipped: tied, it still loses in measurement
+
+    lv = Level(n, "Three crates down the bed and three ropes.", ride(6.5, HARD_LAUNCH))
+    strap(lv, -2.2, 0.5)
+    strap(lv, -0.6, 0.5, RIGHT)
+    strap(lv, 1.0, 0.5)
+    lv.locker((RIGHT, 0.5, -2.2))
+    lv.locker((LEFT, 0.5, -0.6))
+    lv.locker((RIGHT, 0.5, 1.0))
+    lv.box((0, 0, -1.6), (1.2, 0.8, 0.7))
+    lv.box((0, 0, 0.0), (1.2, 0.8, 0.7), kind="box")
+    lv.box((0, 0, 1.6), (1.2, 0.8, 0.7), kind="barrel")
+    return lv, [0, 1, 2]
+
+
+def build(number, fn):
+    lv, winning = fn(number)
+    lv.write(winning)
+    return "levels/level_%02d.level.json" % number
+
+
+# The endless cycle after the last level starts here (0-based): past the tutorial levels.
+REPEAT_FROM = 2
+SCENE = os.path.join(os.path.dirname(__file__), "..", "..", "assets", "scenes", "game.scene.json")
+
+
+def update_scene(paths):
+    """Points the scene's level manager at the written levels, leaving the rest of the
+    hand-formatted scene file as it is."""
+    with open(SCENE) as f:
+        text = f.read()
+    levels = re.compile(r'("type": "LevelManager", "levels": )\[[^\]]*\](, "repeatFromId": )\d+')
+    if not levels.search(text):
+        raise SystemExit("no LevelManager with \"levels\" and \"repeatFromId\" found in " + SCENE)
+    listed = "[" + ", ".join(json.dumps(p) for p in paths) + "]"
+    text = levels.sub(lambda m: m.group(1) + listed + m.group(2) + str(min(REPEAT_FROM, len(paths) - 1)), text)
+    with open(SCENE, "w") as f:
+        f.write(text)
+
+
+if __name__ == "__main__":
+    update_scene([build(i + 1, fn) for i, fn in enumerate(LEVELS)])
