@@ -18,7 +18,7 @@ const char* CommandLine::Usage() {
   return "usage: tiedown [--headless] [--script FILE] [--frames N] [--data-dir DIR] [--assets DIR]\n"
          "               [--scene PATH] [--seed N] [--debug-log] [--help]\n"
          "       tiedown levels check [--solve] [--assets DIR] [--scene PATH]\n"
-         "       tiedown levels play LEVEL ASSIGNMENT [--assets DIR] [--scene PATH]\n"
+         "       tiedown levels play LEVEL ASSIGNMENT [--trace] [--assets DIR] [--scene PATH]\n"
          "  --headless      run as fast as it goes at a fixed 1/60 s per frame, with recorded\n"
          "                  sound and haptics; without it the game runs in real time\n"
          "  --script FILE   drive the run with a JSON script of steps (see README)\n"
@@ -32,7 +32,8 @@ const char* CommandLine::Usage() {
          "  levels check    load every scene, level and template and check the level list;\n"
          "                  with --solve also play every rope-to-locker assignment of each level\n"
          "  levels play     play LEVEL with each rope tied to the free locker its entry names\n"
-         "                  (\"1,-1,0\": -1 leaves a rope alone), printing the log and the result\n";
+         "                  (\"1,-1,0\": -1 leaves a rope alone), printing the log and the result;\n"
+         "                  --trace also logs where every body is twice a second of the ride\n";
 }
 
 Result<CommandLine> CommandLine::Parse(const std::vector<std::string>& args) {
@@ -75,6 +76,8 @@ Result<CommandLine> CommandLine::Parse(const std::vector<std::string>& args) {
       cl.help = true;
     } else if (a == "--solve" && cl.levelsCheck) {
       cl.levelsSolve = true;
+    } else if (a == "--trace" && cl.levelsPlay) {
+      cl.playTrace = true;
     } else if (a == "--debug-log") {
       cl.showDebugLog = true;
     } else if (a == "--script" || a == "--data-dir" || a == "--assets" || a == "--scene" || a == "--frames" ||

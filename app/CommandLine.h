@@ -21,6 +21,8 @@ struct CommandLine {
   std::optional<int> levelsPlay;
   /// For each rope unit, the free locker it is tied to or -1 ("0,-1,1").
   std::vector<int> playAssignment;
+  /// levels play --trace: log where every body is twice a second of the ride.
+  bool playTrace = false;
   std::optional<std::string> scriptFile;
   std::optional<std::string> dataDir;
   std::optional<std::string> assetDir;

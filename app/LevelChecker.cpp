@@ -20,6 +20,7 @@
 #include "gameplay/RopeUnit.h"
 #include "platform/assets/Template.h"
 #include "platform/physics/RigidBody.h"
+#include "platform/services/PhysicsPointerHitTest.h"
 #include "platform/scene/Camera.h"
 
 namespace tiedown {
@@ -90,6 +91,18 @@ Vec2 ScreenOf(Vec3 world) {
 }
 Vec2 ScreenOf(const Transform& t) { return ScreenOf(t.Position()); }
 
+// One line per body of the level: its name and where it is, relative to the truck.
+void LogBodies(Game& game, const std::string& when) {
+  const Vec3 truck = GameplayManager::Instance()->truck->GetTransform().Position();
+  for (auto& body : LevelManager::Instance()->currentLevelSetup->FindAllInSubtree<RigidBody>()) {
+    const Vec3 at = body->GetTransform().Position() - truck;
+    char line[200];
+    std::snprintf(line, sizeof line, "'%s' %s at (%.2f, %.2f, %.2f) from the truck", body->GetSceneObject().Name().c_str(),
+                  when.c_str(), at.x, at.y, at.z);
+    game.GetScene().GetLog().Info(line);
+  }
+}
+
 // The height above the bed that a drag clears: the top of the highest cargo, and some.
 float CargoTop() {
   float top = 0;
@@ -106,6 +119,11 @@ float CargoTop() {
 void DragOverTheTop(Game& game, Vec3 from, Vec3 to, float clearY) {
   InputState& input = game.GetServices().input;
   const Vec3 legs[] = {from, {0, clearY, from.z}, {to.x * 0.5f, to.y, to.z}, to};
+  if (std::getenv("TIEDOWN_DEBUG")) {
+    auto* hits = game.GetScene().GetServices().Find<PhysicsPointerHitTest>();
+    const Ref<SceneObject> under = hits ? hits->ObjectUnder(game.GetScene(), ScreenOf(from)) : Ref<SceneObject>{};
+    std::printf("DEBUG under lock: %s\n", under ? under->Name().c_str() : "none");
+  }
   input.PointerDown(ScreenOf(from));
   game.Frames(1);
   constexpr int kFramesPerLeg = 24;
@@ -115,6 +133,11 @@ void DragOverTheTop(Game& game, Vec3 from, Vec3 to, float clearY) {
       input.PointerMove(ScreenOf(legs[leg] + (legs[leg + 1] - legs[leg]) * t));
       game.Frames(1);
     }
+  if (std::getenv("TIEDOWN_DEBUG")) {
+    auto* hits = game.GetScene().GetServices().Find<PhysicsPointerHitTest>();
+    const Ref<SceneObject> under = hits ? hits->ObjectUnder(game.GetScene(), ScreenOf(to)) : Ref<SceneObject>{};
+    std::printf("DEBUG under locker: %s\n", under ? under->Name().c_str() : "none");
+  }
   input.PointerUp(ScreenOf(to));
   game.Frames(2);
 }
@@ -169,6 +192,13 @@ LevelChecker::Outcome LevelChecker::Play(const Options& o, int level, const std:
     const Locker& locker = lockers.at(static_cast<std::size_t>(assignment[i])).Get();
     DragOverTheTop(game, rope._lock->GetTransform().Position(), locker.GetTransform().Position(), CargoTop());
     if (locker.currentRopeUnit.TryGet() != &rope) {
+      if (o.trace) {
+        std::string where = "nowhere";
+        for (std::size_t l = 0; l < lockers.size(); ++l)
+          if (lockers[l]->currentRopeUnit.TryGet() == &rope) where = "locker " + std::to_string(l);
+        game.GetScene().GetLog().Info("rope " + std::to_string(i) + " meant for locker " + std::to_string(assignment[i]) +
+                                      " went to " + where);
+      }
       game.Quit();
       return Outcome::NotPlayable;  // the drag did not tie it: the assignment was not played as meant
     }
@@ -190,14 +220,13 @@ LevelChecker::Outcome LevelChecker::Play(const Options& o, int level, const std:
   game.Frames(60);
   EventManager::Instance()->Event(Message::StartRide);
   const int limit = static_cast<int>(o.rideLimitSeconds * 60.0);
-  for (int f = 0; f < limit && gameplay->Gameplay(); ++f) game.Frames(1);
-  const bool won = DataManager::Instance()->Level() == level + 1;
-  for (auto& body : LevelManager::Instance()->currentLevelSetup->FindAllInSubtree<RigidBody>()) {
-    const Vec3 at = body->GetTransform().Position();
-    char line[160];
-    std::snprintf(line, sizeof line, "'%s' ends at (%.2f, %.2f, %.2f)", body->GetSceneObject().Name().c_str(), at.x, at.y, at.z);
-    game.GetScene().GetLog().Info(line);
+  for (int f = 0; f < limit && gameplay->Gameplay(); ++f) {
+    // Twice a second of the ride, where every body is, for an author tuning a level.
+    if (o.trace && f % 30 == 0) LogBodies(game, "at " + std::to_string(f / 60.0).substr(0, 4) + " s");
+    game.Frames(1);
   }
+  const bool won = DataManager::Instance()->Level() == level + 1;
+  LogBodies(game, "ends");
   game.Quit();
   return won ? Outcome::Won : Outcome::Lost;
 }

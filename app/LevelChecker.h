@@ -25,6 +25,8 @@ class LevelChecker {
     double rideLimitSeconds = 30.0;
     /// How much the share of winning assignments may rise from one level to the next.
     double rampTolerance = 0.25;
+    /// `Play` logs where every body of the level is twice a second of the ride.
+    bool trace = false;
   };
 
   /// One solved level: how many assignments there were and what they gave.

@@ -31,6 +31,7 @@ int main(int argc, char** argv) {
     LevelChecker::Options play;
     play.assetDir = cl.assetDir ? std::filesystem::path(*cl.assetDir) : Game::Options{}.assetDir;
     play.scene = cl.scene;
+    play.trace = cl.playTrace;
     const auto outcome = LevelChecker::Play(play, *cl.levelsPlay, cl.playAssignment);
     const char* said = outcome == LevelChecker::Outcome::Won    ? "won"
                        : outcome == LevelChecker::Outcome::Lost ? "lost"

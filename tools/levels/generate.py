@@ -131,10 +131,10 @@ HARD_LAUNCH = [[0, 0, 0, 0], [0.06, 1, 0, 0], [0.8, 1, 0, 0], [1, 0, 0, 0]]
 # Forward, a stop, back up, then a hard brake while reversing.
 REVERSE_BRAKE = [[0, 0, 0, 0], [0.2, 0.6, 0, 0], [0.4, 0, 0, 0], [0.55, -1, 0, 0], [0.6, 0, 0, 0], [1, 0, 0, 0]]
 
-LEFT, RIGHT = -1.3, 1.3
+LEFT, RIGHT = -1.4, 1.4
 
 
-def strap(lv, plane, height, side=LEFT, length=2.62):
+def strap(lv, plane, height, side=LEFT, length=2.82):
     """A rope pinned on one side of the bed at `height`, in the plane z = `plane`; untied, it hangs
     below its pin outside the bed."""
     lv.rope((side, height, plane), (side * 1.04, height - 0.8, plane), length)
@@ -189,15 +189,16 @@ def level_04(n):
     return lv, [1]
 
 
-def draft_05(n):  # not shipped: tied, it still loses in measurement
-
-    lv = Level(n, "A stack: the top box slides off over a rope that holds only the bottom one.", ride(6, LAUNCH))
+@level
+def level_05(n):
+    lv = Level(n, "A stack: a rope behind each box, low for the bottom one and high for the top one.", ride(6, LAUNCH))
+    strap(lv, -2.2, 0.3)
     strap(lv, -2.2, 0.85)
-    lv.locker((RIGHT, 0.3, -2.2), "holds the bottom box only")
+    lv.locker((RIGHT, 0.3, -2.2))
     lv.locker((RIGHT, 0.85, -2.2))
     lv.box((0, 0, -1.6), (1.4, 0.6, 0.8))
     lv.box((0, 0.6, -1.6), (1.0, 0.5, 0.6), mass=1.0, kind="box")
-    return lv, [1]
+    return lv, [0, 1]
 
 
 @level
@@ -213,7 +214,8 @@ def level_06(n):
     return lv, [2, 1]
 
 
-def draft_07(n):  # not shipped: tied, it still loses in measurement
+@level
+def level_07(n):
 
     lv = Level(n, "A passenger who goes limp when the truck moves off: strap them high.", ride(6, LAUNCH))
     strap(lv, -2.1, 1.1)
@@ -234,15 +236,16 @@ def level_08(n):
     return lv, [1, -1]
 
 
-def draft_09(n):  # not shipped: tied, it still loses in measurement
+@level
+def level_09(n):
 
     lv = Level(n, "Three crates down the bed and three ropes.", ride(6.5, HARD_LAUNCH))
     strap(lv, -2.2, 0.5)
     strap(lv, -0.6, 0.5, RIGHT)
-    strap(lv, 1.0, 0.5)
+    strap(lv, 1.0, 0.5, RIGHT)
     lv.locker((RIGHT, 0.5, -2.2))
     lv.locker((LEFT, 0.5, -0.6))
-    lv.locker((RIGHT, 0.5, 1.0))
+    lv.locker((LEFT, 0.5, 1.0))
     lv.box((0, 0, -1.6), (1.2, 0.8, 0.7))
     lv.box((0, 0, 0.0), (1.2, 0.8, 0.7), kind="box")
     lv.box((0, 0, 1.6), (1.2, 0.8, 0.7), kind="barrel")
