@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
@@ -103,6 +104,13 @@ void LogBodies(Game& game, const std::string& when) {
   }
 }
 
+// What the pointer meets at `screen`: a lock end hidden behind a locker cannot be picked up.
+void LogUnder(Game& game, Vec2 screen, const std::string& what) {
+  auto* hits = game.GetScene().GetServices().Find<PhysicsPointerHitTest>();
+  const Ref<SceneObject> under = hits ? hits->ObjectUnder(game.GetScene(), screen) : Ref<SceneObject>{};
+  game.GetScene().GetLog().Info(what + " meets " + (under ? "'" + under->Name() + "'" : std::string("nothing")));
+}
+
 // The height above the bed that a drag clears: the top of the highest cargo, and some.
 float CargoTop() {
   float top = 0;
@@ -116,14 +124,10 @@ float CargoTop() {
 // A player's drag of a lock end onto a locker: up to above the middle of the bed, clear of the
 // cargo, then in towards the locker at its own height from the bed's side, so the drag passes
 // over no other locker on the way; a few frames per leg so the rope follows.
-void DragOverTheTop(Game& game, Vec3 from, Vec3 to, float clearY) {
+void DragOverTheTop(Game& game, Vec3 from, Vec3 to, float clearY, bool trace) {
   InputState& input = game.GetServices().input;
   const Vec3 legs[] = {from, {0, clearY, from.z}, {to.x * 0.5f, to.y, to.z}, to};
-  if (std::getenv("TIEDOWN_DEBUG")) {
-    auto* hits = game.GetScene().GetServices().Find<PhysicsPointerHitTest>();
-    const Ref<SceneObject> under = hits ? hits->ObjectUnder(game.GetScene(), ScreenOf(from)) : Ref<SceneObject>{};
-    std::printf("DEBUG under lock: %s\n", under ? under->Name().c_str() : "none");
-  }
+  if (trace) LogUnder(game, ScreenOf(from), "the press on the lock end");
   input.PointerDown(ScreenOf(from));
   game.Frames(1);
   constexpr int kFramesPerLeg = 24;
@@ -133,13 +137,37 @@ void DragOverTheTop(Game& game, Vec3 from, Vec3 to, float clearY) {
       input.PointerMove(ScreenOf(legs[leg] + (legs[leg + 1] - legs[leg]) * t));
       game.Frames(1);
     }
-  if (std::getenv("TIEDOWN_DEBUG")) {
-    auto* hits = game.GetScene().GetServices().Find<PhysicsPointerHitTest>();
-    const Ref<SceneObject> under = hits ? hits->ObjectUnder(game.GetScene(), ScreenOf(to)) : Ref<SceneObject>{};
-    std::printf("DEBUG under locker: %s\n", under ? under->Name().c_str() : "none");
-  }
+  if (trace) LogUnder(game, ScreenOf(to), "the release on the locker");
   input.PointerUp(ScreenOf(to));
   game.Frames(2);
+}
+
+// Lock ends and lockers are pressed and dropped onto with a finger: two whose screen points are
+// closer than this (in the 1080 x 1920 reference) cannot be told apart, and a drag meant for one
+// ends on the other.
+constexpr float kTouchTargetSpacing = 110.0f;
+
+void CheckTouchTargets(const std::string& file, std::vector<std::string>& failures) {
+  struct Target {
+    std::string name;
+    Vec2 at;
+  };
+  std::vector<Target> targets;
+  const Ref<SceneObject> setup = LevelManager::Instance()->currentLevelSetup;
+  for (auto& unit : setup->FindAllInSubtree<RopeUnit>())
+    targets.push_back({"the lock end of '" + unit->GetSceneObject().Name() + "'", ScreenOf(unit->_lock->GetTransform())});
+  for (auto& locker : setup->FindAllInSubtree<Locker>())
+    targets.push_back({"'" + locker->GetSceneObject().Name() + "'", ScreenOf(locker->GetTransform())});
+  for (std::size_t a = 0; a < targets.size(); ++a)
+    for (std::size_t b = a + 1; b < targets.size(); ++b) {
+      const Vec2 d{targets[a].at.x - targets[b].at.x, targets[a].at.y - targets[b].at.y};
+      const float apart = std::sqrt(d.x * d.x + d.y * d.y);
+      if (apart >= kTouchTargetSpacing) continue;
+      char line[320];
+      std::snprintf(line, sizeof line, "%s: %s and %s are %.0f px apart on screen (at least %.0f): a finger cannot tell them apart",
+                    file.c_str(), targets[a].name.c_str(), targets[b].name.c_str(), apart, kTouchTargetSpacing);
+      failures.push_back(line);
+    }
 }
 
 std::vector<Ref<Locker>> FreeLockers() {
@@ -190,7 +218,7 @@ LevelChecker::Outcome LevelChecker::Play(const Options& o, int level, const std:
     if (assignment[i] < 0) continue;
     RopeUnit& rope = gameplay->currentRopeUnits[i].Get();
     const Locker& locker = lockers.at(static_cast<std::size_t>(assignment[i])).Get();
-    DragOverTheTop(game, rope._lock->GetTransform().Position(), locker.GetTransform().Position(), CargoTop());
+    DragOverTheTop(game, rope._lock->GetTransform().Position(), locker.GetTransform().Position(), CargoTop(), o.trace);
     if (locker.currentRopeUnit.TryGet() != &rope) {
       if (o.trace) {
         std::string where = "nowhere";
@@ -331,6 +359,7 @@ void LevelChecker::Solve(std::vector<std::string>& failures, std::vector<std::st
         ropes = GameplayManager::Instance()->currentRopeUnits.size();
         lockers = static_cast<int>(FreeLockers().size());
         if (const auto& chosen = LevelManager::Instance()->levels.at(index)) recorded = chosen->winningAssignment;
+        CheckTouchTargets(f.file, failures);
       }
       game.Quit();
     }
@@ -370,7 +399,12 @@ void LevelChecker::Solve(std::vector<std::string>& failures, std::vector<std::st
     f.assignments = static_cast<int>(assignments.size());
     for (std::size_t a = 0; a < assignments.size(); ++a) {
       const int tied = static_cast<int>(std::count_if(assignments[a].begin(), assignments[a].end(), [](int l) { return l >= 0; }));
-      if (results[a] == 3) failures.push_back(f.file + ": an assignment could not be played");
+      if (results[a] == 3) {
+        std::string list;
+        for (std::size_t r = 0; r < assignments[a].size(); ++r) list += (r ? "," : "") + std::to_string(assignments[a][r]);
+        failures.push_back(f.file + ": assignment " + list + " could not be played (tiedown levels play " +
+                           std::to_string(level) + " " + list + " --trace shows why)");
+      }
       if (results[a] != 0) continue;
       ++f.wins;
       if (tied == 0) f.untiedWins = true;

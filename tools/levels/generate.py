@@ -111,7 +111,26 @@ class Level:
                          {"id": "cargo%dHead" % i, "name": "Head", "parent": "#cargo%d" % i, "position": [0, 0.6, 0],
                           "scale": [0.36, 0.36, 0.36], "components": [renderer(SPHERE, "skin")]}]
 
+    def check_spacing(self):
+        """Lock ends and lockers closer than a finger's width apart steal each other's presses
+        and drops; refuse such a level before it is written."""
+        points = []
+        for o in self.objects:
+            kinds = [c["type"] for c in o.get("components", [])]
+            if "Locker" in kinds:
+                points.append((o["name"], o["position"]))
+            if "OnMouseRedirector" in kinds:
+                unit = next(u for u in self.objects if u["id"] == o["parent"][1:])
+                points.append(("lock of " + unit["name"],
+                               [unit["position"][0] + o["position"][0], unit["position"][1] + o["position"][1],
+                                unit["position"][2]]))
+        for i, (a, pa) in enumerate(points):
+            for b, pb in points[i + 1:]:
+                if abs(pa[2] - pb[2]) < 0.3 and ((pa[0] - pb[0]) ** 2 + (pa[1] - pb[1]) ** 2) ** 0.5 < 0.7:
+                    raise SystemExit("level %d: %s and %s are closer than 0.7 m" % (self.number, a, b))
+
     def write(self, winning):
+        self.check_spacing()
         name = "level_%02d" % self.number
         with open(os.path.join(ROOT, name + ".json"), "w") as f:
             json.dump({"objects": self.objects}, f, indent=1)
@@ -129,27 +148,29 @@ def ride(top_speed, keys, seconds=8.0):
 LAUNCH = [[0, 0, 0, 0], [0.08, 1, 0, 0], [0.8, 1, 0, 0], [1, 0, 0, 0]]
 HARD_LAUNCH = [[0, 0, 0, 0], [0.06, 1, 0, 0], [0.8, 1, 0, 0], [1, 0, 0, 0]]
 # Forward, a stop, back up, then a hard brake while reversing.
-REVERSE_BRAKE = [[0, 0, 0, 0], [0.2, 0.6, 0, 0], [0.4, 0, 0, 0], [0.55, -1, 0, 0], [0.6, 0, 0, 0], [1, 0, 0, 0]]
+# Gentle enough that the cargo stays against its ropes until the brake, which is not.
+REVERSE_BRAKE = [[0, 0, 0, 0], [0.2, 0.3, 0, 0], [0.35, 0, 0, 0], [0.55, -1, 0, 0], [0.61, 0, 0, 0], [1, 0, 0, 0]]
 
 LEFT, RIGHT = -1.4, 1.4
 
 
-def strap(lv, plane, height, side=LEFT, length=2.82):
-    """A rope pinned on one side of the bed at `height`, in the plane z = `plane`; untied, it hangs
-    below its pin outside the bed."""
-    lv.rope((side, height, plane), (side * 1.04, height - 0.8, plane), length)
+def strap(lv, plane, height, side=LEFT, length=2.82, drop=0.8, out=0.06):
+    """A rope pinned on one side of the bed at `height`, in the plane z = `plane`; untied, its lock
+    end waits `drop` below the pin and `out` further out, outside the bed."""
+    lv.rope((side, height, plane), (side * (1 + out / abs(side)), height - drop, plane), length)
 
 
 LEVELS = []
 
 
 def level(fn):
+    """Adds a level description to the play order: the order of the definitions below."""
     LEVELS.append(fn)
     return fn
 
 
 @level
-def level_01(n):
+def tutorial(n):
     lv = Level(n, "Tutorial: one crate near the tailgate, one rope, one locker. The launch throws the crate off unless the rope is tied behind it.", ride(6, LAUNCH))
     strap(lv, -2.2, 0.5)
     lv.locker((RIGHT, 0.5, -2.2))
@@ -158,7 +179,7 @@ def level_01(n):
 
 
 @level
-def level_02(n):
+def decoy_on_its_own_side(n):
     lv = Level(n, "Two lockers: the one on the rope's own side holds nothing.", ride(6, LAUNCH))
     strap(lv, -2.2, 0.5)
     lv.locker((LEFT, 1.1, -2.2), "decoy: on the pin side")
@@ -168,7 +189,39 @@ def level_02(n):
 
 
 @level
-def level_03(n):
+def long_load(n):
+    lv = Level(n, "One long crate from the tailgate forward: one rope, four lockers to choose from.", ride(7, HARD_LAUNCH))
+    strap(lv, -2.3, 0.55)
+    lv.locker((LEFT, 1.0, -2.3), "decoy: the pin's side")
+    lv.locker((RIGHT, -0.15, -2.3), "too low: the crate rides over it")
+    lv.locker((RIGHT, 0.6, -2.3))
+    lv.locker((RIGHT, 1.4, -2.3), "too high: the rope passes over the crate")
+    lv.box((0, 0, -0.8), (1.6, 0.9, 2.6), mass=4.0)
+    return lv, [2]
+
+
+@level
+def tall_crate(n):
+    lv = Level(n, "A tall crate topples over a low rope: only the high locker holds it.", ride(6, LAUNCH))
+    strap(lv, -2.0, 0.9)
+    lv.locker((RIGHT, 0.3, -2.0), "too low: the crate tips over the rope")
+    lv.locker((RIGHT, 1.3, -2.0))
+    lv.box((0, 0, -1.6), (0.8, 1.6, 0.6), mass=2.5)
+    return lv, [1]
+
+
+@level
+def passenger(n):
+    lv = Level(n, "A passenger who goes limp when the truck moves off: strap them high.", ride(6, LAUNCH))
+    strap(lv, -2.1, 1.25)
+    lv.locker((RIGHT, 0.35, -2.1), "too low: the passenger folds over it")
+    lv.locker((RIGHT, 1.25, -2.1))
+    lv.passenger((0, 0, -1.6))
+    return lv, [1]
+
+
+@level
+def two_in_a_row(n):
     lv = Level(n, "Two crates one behind the other, a rope for each.", ride(6, LAUNCH))
     strap(lv, -2.2, 0.5)
     strap(lv, -0.3, 0.5, RIGHT)
@@ -180,29 +233,30 @@ def level_03(n):
 
 
 @level
-def level_04(n):
-    lv = Level(n, "A tall crate topples over a low rope: only the high locker holds it.", ride(6, LAUNCH))
-    strap(lv, -2.0, 0.9)
-    lv.locker((RIGHT, 0.3, -2.0), "too low: the crate tips over the rope")
-    lv.locker((RIGHT, 1.3, -2.0))
-    lv.box((0, 0, -1.6), (0.8, 1.6, 0.6), mass=2.5)
-    return lv, [1]
-
-
-@level
-def level_05(n):
+def stack(n):
     lv = Level(n, "A stack: a rope behind each box, low for the bottom one and high for the top one.", ride(6, LAUNCH))
-    strap(lv, -2.2, 0.3)
-    strap(lv, -2.2, 0.85)
-    lv.locker((RIGHT, 0.3, -2.2))
-    lv.locker((RIGHT, 0.85, -2.2))
+    strap(lv, -2.2, 0.25)
+    strap(lv, -2.2, 0.95, out=0.8)
+    lv.locker((RIGHT, 0.25, -2.2))
+    lv.locker((RIGHT, 0.95, -2.2))
     lv.box((0, 0, -1.6), (1.4, 0.6, 0.8))
     lv.box((0, 0.6, -1.6), (1.0, 0.5, 0.6), mass=1.0, kind="box")
     return lv, [0, 1]
 
 
 @level
-def level_06(n):
+def high_and_low(n):
+    lv = Level(n, "A tall crate, two ropes pinned high and low on one side, lockers high and low: a rope at the top holds.", ride(6.5, HARD_LAUNCH))
+    strap(lv, -2.2, 1.2)
+    strap(lv, -2.2, 0.35)
+    lv.locker((RIGHT, 0.35, -2.2))
+    lv.locker((RIGHT, 1.2, -2.2))
+    lv.box((0, 0, -1.7), (0.9, 1.5, 0.6), mass=2.5)
+    return lv, [1, -1]
+
+
+@level
+def reverse_brake(n):
     lv = Level(n, "Reverse, then a hard brake: two crates, two ropes, a decoy.", ride(6, REVERSE_BRAKE))
     strap(lv, -2.2, 0.5)
     strap(lv, -0.5, 0.5, RIGHT)
@@ -215,34 +269,11 @@ def level_06(n):
 
 
 @level
-def level_07(n):
-
-    lv = Level(n, "A passenger who goes limp when the truck moves off: strap them high.", ride(6, LAUNCH))
-    strap(lv, -2.1, 1.1)
-    lv.locker((RIGHT, 0.3, -2.1), "too low: the passenger folds over it")
-    lv.locker((RIGHT, 1.1, -2.1))
-    lv.passenger((0, 0, -1.6))
-    return lv, [1]
-
-
-@level
-def level_08(n):
-    lv = Level(n, "A tall crate, two ropes pinned high and low on one side, lockers high and low: a rope at the top holds.", ride(6.5, HARD_LAUNCH))
-    strap(lv, -2.2, 1.2)
-    strap(lv, -2.2, 0.35)
-    lv.locker((RIGHT, 0.35, -2.2))
-    lv.locker((RIGHT, 1.2, -2.2))
-    lv.box((0, 0, -1.7), (0.9, 1.5, 0.6), mass=2.5)
-    return lv, [1, -1]
-
-
-@level
-def level_09(n):
-
+def three_in_a_row(n):
     lv = Level(n, "Three crates down the bed and three ropes.", ride(6.5, HARD_LAUNCH))
     strap(lv, -2.2, 0.5)
-    strap(lv, -0.6, 0.5, RIGHT)
-    strap(lv, 1.0, 0.5, RIGHT)
+    strap(lv, -0.6, 0.5, RIGHT, out=0.7)
+    strap(lv, 1.0, 0.5, RIGHT, out=0.7)
     lv.locker((RIGHT, 0.5, -2.2))
     lv.locker((LEFT, 0.5, -0.6))
     lv.locker((LEFT, 0.5, 1.0))
@@ -250,6 +281,63 @@ def level_09(n):
     lv.box((0, 0, 0.0), (1.2, 0.8, 0.7), kind="box")
     lv.box((0, 0, 1.6), (1.2, 0.8, 0.7), kind="barrel")
     return lv, [0, 1, 2]
+
+
+@level
+def side_by_side(n):
+    lv = Level(n, "Two crates side by side, a rope from each side to a post in the middle.", ride(6.5, HARD_LAUNCH))
+    strap(lv, -2.3, 0.45, length=1.5)
+    strap(lv, -1.95, 0.45, RIGHT, length=1.5)
+    lv.locker((0, 0.25, -2.3), "the middle post, low, for the left rope")
+    lv.locker((0, 0.8, -1.95), "the middle post, high, for the right rope")
+    lv.locker((RIGHT, 1.2, -2.3), "decoy: across over the right crate")
+    lv.box((-0.6, 0, -1.45), (0.9, 0.7, 0.7))
+    lv.box((0.6, 0, -1.45), (0.9, 0.7, 0.7), kind="box")
+    return lv, [0, 1]
+
+
+@level
+def fragile_tower(n):
+    lv = Level(n, "A tower of three boxes: each needs its own rope at its own height.", ride(6.5, LAUNCH))
+    strap(lv, -2.2, 0.25)
+    strap(lv, -2.2, 0.95, out=0.8)
+    strap(lv, -1.9, 1.25, drop=0.5)
+    lv.locker((RIGHT, 0.25, -2.2))
+    lv.locker((RIGHT, 0.95, -2.2))
+    lv.locker((RIGHT, 1.25, -1.9))
+    lv.box((0, 0, -1.6), (1.4, 0.5, 0.8))
+    lv.box((0, 0.5, -1.6), (1.1, 0.45, 0.7), mass=1.2, kind="box")
+    lv.box((0, 0.95, -1.6), (0.8, 0.45, 0.6), mass=0.8, kind="fragile")
+    return lv, [0, 1, 2]
+
+
+@level
+def passenger_and_crate(n):
+    lv = Level(n, "A passenger at the back and a crate ahead of them.", ride(6.5, HARD_LAUNCH))
+    strap(lv, -2.1, 1.1)
+    strap(lv, 0.0, 0.5, RIGHT, out=0.7)
+    lv.locker((RIGHT, 1.1, -2.1))
+    lv.locker((RIGHT, 0.3, -2.1), "too low for the passenger")
+    lv.locker((LEFT, 0.5, 0.0))
+    lv.passenger((0, 0, -1.6))
+    lv.box((0, 0, 0.7), (1.2, 0.8, 0.8))
+    return lv, [0, 2]
+
+
+@level
+def reverse_tall(n):
+    lv = Level(n, "Reverse and brake with a tall crate and a stack.", ride(6.5, REVERSE_BRAKE))
+    strap(lv, -2.2, 1.2)
+    strap(lv, -0.2, 0.25, RIGHT, out=0.7)
+    strap(lv, -0.2, 0.95, RIGHT, out=1.4)
+    lv.locker((RIGHT, 1.2, -2.2))
+    lv.locker((RIGHT, 0.4, -2.2), "too low for the tall crate")
+    lv.locker((LEFT, 0.25, -0.2))
+    lv.locker((LEFT, 0.95, -0.2))
+    lv.box((0, 0, -1.7), (0.9, 1.5, 0.6), mass=2.5)
+    lv.box((0, 0, 0.5), (1.4, 0.6, 0.8))
+    lv.box((0, 0.6, 0.5), (1.0, 0.5, 0.6), mass=1.0, kind="box")
+    return lv, [0, 2, 3]
 
 
 def build(number, fn):
