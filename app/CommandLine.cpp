@@ -17,6 +17,7 @@ const char* CommandLine::Usage() {
   return "usage: tiedown [--headless] [--script FILE] [--frames N] [--data-dir DIR] [--assets DIR]\n"
          "               [--scene PATH] [--seed N] [--debug-log] [--help]\n"
          "       tiedown levels check [--solve] [--assets DIR] [--scene PATH]\n"
+         "       tiedown ui capture SCENE OBJECT [--tween in|out|tweens:INDEX] [--assets DIR]\n"
          "  --headless      run as fast as it goes at a fixed 1/60 s per frame, with recorded\n"
          "                  sound and haptics; without it the game runs in real time\n"
          "  --script FILE   drive the run with a JSON script of steps (see README)\n"
@@ -28,7 +29,10 @@ const char* CommandLine::Usage() {
          "  --seed N        seed of the shared random generator\n"
          "  --debug-log     also print debug lines (haptics and the like)\n"
          "  levels check    load every scene, level and template and check the level list;\n"
-         "                  with --solve also play every rope-to-locker assignment of each level\n";
+         "                  with --solve also play every rope-to-locker assignment of each level\n"
+         "  ui capture      write OBJECT's current rect (anchored position, rotation, scale) into\n"
+         "                  the resting values of its UI animation in SCENE (relative to the\n"
+         "                  asset folder); with --tween, into that tween's away value instead\n";
 }
 
 Result<CommandLine> CommandLine::Parse(const std::vector<std::string>& args) {
@@ -38,6 +42,14 @@ Result<CommandLine> CommandLine::Parse(const std::vector<std::string>& args) {
     if (args.size() < 2 || args[1] != "check") return Error{"levels needs a sub-command: levels check [--solve]"};
     cl.levelsCheck = true;
     first = 2;
+  } else if (!args.empty() && args[0] == "ui") {
+    if (args.size() < 4 || args[1] != "capture" || args[2].empty() || args[3].empty() || args[2].starts_with("-") ||
+        args[3].starts_with("-"))
+      return Error{"ui needs a sub-command: ui capture SCENE OBJECT [--tween in|out|tweens:INDEX]"};
+    cl.uiCapture = true;
+    cl.scene = args[2];
+    cl.captureObject = args[3];
+    first = 4;
   }
   for (std::size_t i = first; i < args.size(); ++i) {
     const std::string& a = args[i];
@@ -53,6 +65,18 @@ Result<CommandLine> CommandLine::Parse(const std::vector<std::string>& args) {
       cl.help = true;
     } else if (a == "--solve" && cl.levelsCheck) {
       cl.levelsSolve = true;
+    } else if (a == "--tween" && cl.uiCapture) {
+      auto v = value(a.c_str());
+      if (!v) return Error{v.ErrorMessage()};
+      const std::string& text = v.Value();
+      const auto colon = text.find(':');
+      const std::string list = text.substr(0, colon);
+      int index = -1;
+      if (colon == std::string::npos || (list != "in" && list != "out" && list != "tweens") ||
+          !ParseNumber(text.substr(colon + 1), index) || index < 0)
+        return Error{"--tween needs in:INDEX, out:INDEX or tweens:INDEX, got \"" + text + "\""};
+      cl.captureTweenList = list;
+      cl.captureTweenIndex = index;
     } else if (a == "--debug-log") {
       cl.showDebugLog = true;
     } else if (a == "--script" || a == "--data-dir" || a == "--assets" || a == "--scene" || a == "--frames" ||
@@ -81,6 +105,8 @@ Result<CommandLine> CommandLine::Parse(const std::vector<std::string>& args) {
   }
   if (cl.levelsCheck && (cl.headless || cl.scriptFile || cl.frames || cl.dataDir || cl.seed))
     return Error{"levels check takes only --assets, --scene and --solve"};
+  if (cl.uiCapture && (cl.headless || cl.scriptFile || cl.frames || cl.dataDir || cl.seed || cl.showDebugLog))
+    return Error{"ui capture takes only --tween and --assets"};
   if (cl.scriptFile && cl.frames)
     return Error{"--frames does not go with --script: the script's steps say how long the run lasts"};
   return cl;

@@ -17,6 +17,12 @@ struct CommandLine {
   /// `tiedown levels check [--solve]`: check the authored levels instead of playing.
   bool levelsCheck = false;
   bool levelsSolve = false;
+  /// `tiedown ui capture SCENE OBJECT [--tween LIST:INDEX]`: write a UI object's current rect
+  /// values into its animation's resting values (or one tween's away value) in the scene file.
+  bool uiCapture = false;
+  std::string captureObject;
+  std::optional<std::string> captureTweenList;
+  int captureTweenIndex = 0;
   std::optional<std::string> scriptFile;
   std::optional<std::string> dataDir;
   std::optional<std::string> assetDir;

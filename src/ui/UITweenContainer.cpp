@@ -51,6 +51,7 @@ void UITweenContainer::SetDefaultScale() {
 }
 
 void UITweenContainer::PointTweensAtOwnRect() {
+  rectTransform = OwnRect(*this);
   for (UITween& tween : tweens) tween.rectTransform = rectTransform;
 }
 

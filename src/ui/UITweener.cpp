@@ -40,6 +40,7 @@ void UITweener::SetDefaults() {
 }
 
 void UITweener::PointTweensAtOwnRect() {
+  rectTransform = OwnRect(*this);
   for (std::vector<UITween>* list : {&inTweens, &outTweens})
     for (UITween& tween : *list) tween.rectTransform = rectTransform;
 }
