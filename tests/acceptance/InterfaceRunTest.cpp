@@ -1,0 +1,86 @@
+#include <gtest/gtest.h>
+
+#include "Game.h"
+#include "HeadlessRunner.h"
+#include "HeadlessScript.h"
+#include "app/ShippedGame.h"
+#include "core/EventManager.h"
+#include "platform/scene/Scene.h"
+#include "platform/ui/UiToggle.h"
+#include "ui/UIManager.h"
+
+namespace tiedown {
+namespace {
+
+bool Open(Game& game, const char* name) { return game.GetScene().Find(name)->IsActiveSelf(); }
+
+// A player's first session through the real pointer: settings from the menu, two switches
+// off, back to the menu, a rope picked up to play, the ride; the switches are kept for the
+// next launch.
+TEST(InterfaceRunTest, MenuSettingsAndPlayByThePointerAndTheSettingsKeptForTheNextLaunch) {
+  test::ShippedGameFolder folder;
+  {
+    Game game(folder.Options());
+    ASSERT_TRUE(game.Load().Ok());
+    game.Frames(2);
+    Scene& scene = game.GetScene();
+    if (!game.Ui().ScreenCenterOf(scene, *scene.Find("MainMenuSettings"))) {
+      game.Quit();
+      GTEST_SKIP() << "the UI's layout and pointer routing are not in this build yet";
+    }
+    EXPECT_TRUE(Open(game, "MainMenuWindow"));
+    EXPECT_EQ(scene.Find("MainMenuLevel")->GetComponent<TextLabel>()->Text(), "Level 1");
+    auto script = HeadlessScript::ParseText(R"({"steps": [
+        {"click": "MainMenuSettings"}, {"seconds": 0.5},
+        {"click": "SoundToggle"}, {"click": "VibrationToggle"}, {"seconds": 0.2},
+        {"click": "SettingsClose"}, {"seconds": 0.5},
+        {"pointerDown": "Lock"}, {"frames": 2}, {"pointerMove": "Locker"}, {"frames": 5}, {"pointerUp": "Locker"},
+        {"seconds": 0.5}, {"click": "RideButton"}, {"frames": 2}
+      ]})",
+                                            "run.json");
+    ASSERT_TRUE(script.Ok()) << script.ErrorMessage();
+    auto ran = RunHeadlessScript(game, script.Value(), "run.json");
+    ASSERT_TRUE(ran.Ok()) << ran.ErrorMessage();
+    EXPECT_FALSE(Open(game, "SettingsWindow"));
+    EXPECT_TRUE(Open(game, "GameplayWindow")) << "the pick-up started the level";
+    EXPECT_FALSE(Open(game, "MainMenuWindow"));
+    EXPECT_FALSE(scene.Find("RideButton")->IsActiveSelf()) << "the ride started";
+    const IKeyValueStore& store = *game.GetServices().store;
+    EXPECT_EQ(store.GetInt("SoundState"), 0);
+    EXPECT_EQ(store.GetInt("MusicState"), 1);
+    EXPECT_EQ(store.GetInt("VibrationState"), 0);
+  }
+  Game again(folder.Options());
+  ASSERT_TRUE(again.Load().Ok());
+  again.Frames(3);
+  const Ref<UIManager> ui = UIManager::Instance();
+  EXPECT_FALSE(ui->togglesSound[0]->IsOn());
+  EXPECT_TRUE(ui->togglesMusic[0]->IsOn());
+  EXPECT_FALSE(ui->togglesVibration[0]->IsOn());
+  again.Quit();
+}
+
+// Windows and the blocker run on real time: the menu's arrival completes while time stands still.
+TEST(InterfaceRunTest, TheShippedWindowsFinishAnimatingWhileTheGameIsPaused) {
+  test::ShippedGameFolder folder;
+  Game game(folder.Options());
+  ASSERT_TRUE(game.Load().Ok());
+  game.Frames(1);
+  const Ref<UIManager> ui = UIManager::Instance();
+  EXPECT_EQ(ui->currentTweenWindowsAmount, 1) << "the main menu arrives";
+  EXPECT_TRUE(ui->uiBlock->IsActiveSelf());
+  EventManager::Instance()->Event(Message::Pause);
+  EventManager::Instance()->Event(Message::ToggleWindow, {EnumValue(WindowType::Settings), true});
+  game.Seconds(0.3);
+  EXPECT_EQ(game.GetScene().GetTime().TimeScale(), 0);
+  EXPECT_EQ(ui->currentTweenWindowsAmount, 0);
+  EXPECT_FALSE(ui->uiBlock->IsActiveSelf());
+  EXPECT_TRUE(Open(game, "SettingsWindow"));
+  EXPECT_EQ(game.GetServices().store->GetInt("SoundState"), 1) << "the first launch's settings";
+  EXPECT_TRUE(ui->togglesSound[0]->IsOn());
+  EXPECT_EQ(ui->versionTexts[0]->Text(), game.GetServices().app.version);
+  game.Quit();
+}
+
+}  // namespace
+}  // namespace tiedown
