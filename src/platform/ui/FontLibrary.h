@@ -61,6 +61,9 @@ class FontLibrary {
 
  private:
   struct Impl;
+  /// Opens on first use; afterwards only reads the kept answer (a failure is not copied).
+  bool EnsureOpen();
+
   std::unique_ptr<Impl> impl_;
   std::shared_ptr<Image2D> atlas_;
 };

@@ -52,7 +52,8 @@ class TextLayout {
 
   const std::vector<PlacedGlyph>& Glyphs() const { return glyphs_; }
   const std::vector<Line>& Lines() const { return lines_; }
-  /// The widest line's width and the block's height (line count times line height).
+  /// The widest line's width (trailing spaces left out) and the block's height, from the
+  /// first line's ascender to the last one's descender.
   Vec2 Size() const { return size_; }
   float LineHeight() const { return lineHeight_; }
 

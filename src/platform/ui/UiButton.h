@@ -9,7 +9,7 @@ namespace tiedown {
 
 /// A pressable control. It clicks when the pointer, having gone down on it, is released over
 /// it again; a release elsewhere clicks nothing. While pressed and under the pointer its whole
-/// subtree is drawn at `pressedScale` about its pivot and tinted by `pressedTint`; while not
+/// subtree is drawn at `pressedScale` about its centre and tinted by `pressedTint`; while not
 /// `interactable` it is tinted by `disabledTint`, still takes the pointer (nothing behind it
 /// is pressed through it) and never clicks.
 ///

@@ -20,7 +20,6 @@ class InputBlocker;
 class Scene;
 class SceneObject;
 class UIRect;
-class UiButton;
 class UiCanvas;
 class UiGraphic;
 
@@ -59,7 +58,7 @@ class UiSystem final : public IPointerEventDispatcher, public IRenderer {
   /// blocker); empty when no UI takes it.
   Ref<SceneObject> ElementUnder(Scene& scene, Vec2 screen);
   /// Layout, then the centre of the element's screen rectangle; none when it is not a UI
-  /// object under an active canvas.
+  /// object or was never under an active canvas (a hidden one answers where it was last shown).
   std::optional<Vec2> ScreenCenterOf(Scene& scene, const SceneObject& object);
   /// The back key: clicks the first active back control, unless an input blocker is up.
   /// True when one was found.
@@ -81,9 +80,10 @@ class UiSystem final : public IPointerEventDispatcher, public IRenderer {
   /// One graphic that takes the pointer, in draw order; valid until the next layout.
   struct Target {
     UiGraphic* graphic;
-    UIRect* rect;
+    SceneObject* canvasRoot;
+    Rect rect;
+    Affine2D toScreen;
   };
-  struct Walk;
 
   void CollectCanvases(Scene& scene);
   void LayoutCanvas(UiCanvas& canvas, bool draw);
@@ -100,7 +100,7 @@ class UiSystem final : public IPointerEventDispatcher, public IRenderer {
   std::vector<UiCanvas*> canvases_;
   std::vector<Target> targets_;
   std::vector<InputBlocker*> blockers_;
-  std::vector<UiButton*> backControls_;
+  SceneObject* canvasRoot_ = nullptr;
   bool fontsReported_ = false;
 };
 
