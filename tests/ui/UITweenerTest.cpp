@@ -106,9 +106,9 @@ TEST_F(UITweenerTest, InRestoresEveryPropertyWhileFireRestoresOnlyTheAnimatedOne
 }
 
 TEST_F(UITweenerTest, EmptyListsRestoreRestAndTakeNoTime) {
-  for (auto play : {&UITweener::In, &UITweener::Out}) {
+  for (const bool in : {true, false}) {
     Disturb();
-    EXPECT_EQ((tweener->*play)(), 0);
+    EXPECT_EQ(in ? tweener->In() : tweener->Out(), 0);
     EXPECT_TRUE(Near(rect->AnchoredPosition(), {10, 20}));
     EXPECT_TRUE(Near(rect->EulerAngles(), {0, 0, 15}));
     EXPECT_TRUE(Near(rect->LocalScale(), Vec3::One()));
