@@ -19,6 +19,7 @@ const char* CommandLine::Usage() {
          "               [--scene PATH] [--seed N] [--debug-log] [--help]\n"
          "       tiedown levels check [--solve] [--assets DIR] [--scene PATH]\n"
          "       tiedown levels play LEVEL ASSIGNMENT [--trace] [--assets DIR] [--scene PATH]\n"
+         "       tiedown ui capture SCENE OBJECT [--tween in|out|tweens:INDEX] [--assets DIR]\n"
          "  --headless      run as fast as it goes at a fixed 1/60 s per frame, with recorded\n"
          "                  sound and haptics; without it the game runs in real time\n"
          "  --script FILE   drive the run with a JSON script of steps (see README)\n"
@@ -33,7 +34,10 @@ const char* CommandLine::Usage() {
          "                  with --solve also play every rope-to-locker assignment of each level\n"
          "  levels play     play LEVEL with each rope tied to the free locker its entry names\n"
          "                  (\"1,-1,0\": -1 leaves a rope alone), printing the log and the result;\n"
-         "                  --trace also logs where every body is twice a second of the ride\n";
+         "                  --trace also logs where every body is twice a second of the ride\n"
+         "  ui capture      write OBJECT's current rect (anchored position, rotation, scale) into\n"
+         "                  the resting values of its UI animation in SCENE (relative to the\n"
+         "                  asset folder); with --tween, into that tween's away value instead\n";
 }
 
 Result<CommandLine> CommandLine::Parse(const std::vector<std::string>& args) {
@@ -61,6 +65,14 @@ Result<CommandLine> CommandLine::Parse(const std::vector<std::string>& args) {
     } else {
       return Error{"levels needs a sub-command: levels check [--solve], or levels play LEVEL ASSIGNMENT"};
     }
+  } else if (!args.empty() && args[0] == "ui") {
+    if (args.size() < 4 || args[1] != "capture" || args[2].empty() || args[3].empty() || args[2].starts_with("-") ||
+        args[3].starts_with("-"))
+      return Error{"ui needs a sub-command: ui capture SCENE OBJECT [--tween in|out|tweens:INDEX]"};
+    cl.uiCapture = true;
+    cl.scene = args[2];
+    cl.captureObject = args[3];
+    first = 4;
   }
   for (std::size_t i = first; i < args.size(); ++i) {
     const std::string& a = args[i];
@@ -78,6 +90,18 @@ Result<CommandLine> CommandLine::Parse(const std::vector<std::string>& args) {
       cl.levelsSolve = true;
     } else if (a == "--trace" && cl.levelsPlay) {
       cl.playTrace = true;
+    } else if (a == "--tween" && cl.uiCapture) {
+      auto v = value(a.c_str());
+      if (!v) return Error{v.ErrorMessage()};
+      const std::string& text = v.Value();
+      const auto colon = text.find(':');
+      const std::string list = text.substr(0, colon);
+      int index = -1;
+      if (colon == std::string::npos || (list != "in" && list != "out" && list != "tweens") ||
+          !ParseNumber(text.substr(colon + 1), index) || index < 0)
+        return Error{"--tween needs in:INDEX, out:INDEX or tweens:INDEX, got \"" + text + "\""};
+      cl.captureTweenList = list;
+      cl.captureTweenIndex = index;
     } else if (a == "--debug-log") {
       cl.showDebugLog = true;
     } else if (a == "--script" || a == "--data-dir" || a == "--assets" || a == "--scene" || a == "--frames" ||
@@ -106,6 +130,8 @@ Result<CommandLine> CommandLine::Parse(const std::vector<std::string>& args) {
   }
   if ((cl.levelsCheck || cl.levelsPlay) && (cl.headless || cl.scriptFile || cl.frames || cl.dataDir || cl.seed))
     return Error{"levels check and levels play take only --assets and --scene (and check --solve)"};
+  if (cl.uiCapture && (cl.headless || cl.scriptFile || cl.frames || cl.dataDir || cl.seed || cl.showDebugLog))
+    return Error{"ui capture takes only --tween and --assets"};
   if (cl.scriptFile && cl.frames)
     return Error{"--frames does not go with --script: the script's steps say how long the run lasts"};
   return cl;

@@ -23,6 +23,12 @@ struct CommandLine {
   std::vector<int> playAssignment;
   /// levels play --trace: log where every body is twice a second of the ride.
   bool playTrace = false;
+  /// `tiedown ui capture SCENE OBJECT [--tween LIST:INDEX]`: write a UI object's current rect
+  /// values into its animation's resting values (or one tween's away value) in the scene file.
+  bool uiCapture = false;
+  std::string captureObject;
+  std::optional<std::string> captureTweenList;
+  int captureTweenIndex = 0;
   std::optional<std::string> scriptFile;
   std::optional<std::string> dataDir;
   std::optional<std::string> assetDir;

@@ -21,7 +21,11 @@ Game::Game(Options options)
   services_.physics = &physics_;
   services_.Provide<PhysicsWorld>(&physics_);
   services_.Provide<PhysicsPointerHitTest>(&pointerHits_);
-  services_.pointerEvents = &pointerEvents_;
+  services_.pointerEvents = &ui_;
+  // The UI fills the overlay's draw list in the rendering step, before a renderer draws it.
+  services_.renderer = &ui_;
+  services_.Provide<UiSystem>(&ui_);
+  services_.Provide<DrawList2D>(&ui_.DrawList());
   RegisterGameComponents(registry_);
   RegisterGameAssetLoaders(assets_);
   assets_.SetLog(&services_.log);

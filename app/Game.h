@@ -12,7 +12,6 @@
 #include "platform/assets/AssetDatabase.h"
 #include "platform/assets/ComponentRegistry.h"
 #include "platform/scene/FrameLoop.h"
-#include "platform/app/PointerEventDispatcher.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/services/PhysicsPointerHitTest.h"
 #include "platform/audio/OpenAlAudioDevice.h"
@@ -20,6 +19,7 @@
 #include "platform/haptics/SdlHaptics.h"
 #include "platform/services/Services.h"
 #include "platform/log/StdoutLogSink.h"
+#include "platform/ui/UiSystem.h"
 
 namespace tiedown {
 
@@ -61,6 +61,7 @@ class Game {
   Services& GetServices() { return services_; }
   Scene& GetScene() { return *scene_; }
   AssetDatabase& Assets() { return assets_; }
+  UiSystem& Ui() { return ui_; }
 
  private:
   Options options_;
@@ -73,9 +74,10 @@ class Game {
   std::unique_ptr<OpenAlAudioDevice> audioDevice_;
   std::unique_ptr<SdlHaptics> haptics_;
   PhysicsWorld physics_;
-  // Pointer events reach colliders through a ray from the camera into the physics world.
+  // Pointer events reach the UI first, and colliders (through a ray from the camera into the
+  // physics world) only where no UI takes them.
   PhysicsPointerHitTest pointerHits_{physics_};
-  PointerEventDispatcher pointerEvents_{services_.input, pointerHits_};
+  UiSystem ui_{services_.input, pointerHits_};
   ComponentRegistry registry_;
   AssetDatabase assets_;
   std::unique_ptr<Scene> scene_;

@@ -12,6 +12,7 @@
 #include "platform/physics/PhysicsComponents.h"
 #include "platform/render/Material.h"
 #include "platform/render/RenderComponents.h"
+#include "platform/ui/UiWidgetComponents.h"
 #include "ui/UiComponents.h"
 
 namespace tiedown {
@@ -26,6 +27,7 @@ void RegisterGameComponents(ComponentRegistry& registry) {
   RegisterUiComponents(registry);
   RegisterPhysicsComponents(registry);
   RegisterRenderComponents(registry);
+  RegisterUiWidgetComponents(registry);
   RegisterMonetisationComponents(registry);
 }
 
@@ -34,6 +36,7 @@ void RegisterGameAssetLoaders(AssetDatabase& assets) {
   RegisterAudioClipLoader(assets);
   RegisterMaterialLoader(assets);
   RegisterLevelLoader(assets);
+  RegisterUiAssetLoaders(assets);
 }
 
 }  // namespace tiedown

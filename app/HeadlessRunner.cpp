@@ -7,12 +7,15 @@
 namespace tiedown {
 namespace {
 
-// An object is aimed at where the scene's camera shows its origin, so a scripted drag lands
-// where a player's would. A scene without a camera takes the world's x/y plane as the screen.
+// A UI object is aimed at the centre of its screen rectangle, and the press goes through the
+// same routing as a finger's (UI first). Any other object is aimed at where the scene's camera
+// shows its origin, so a scripted drag lands where a player's would. A scene without a camera
+// takes the world's x/y plane as the screen.
 std::optional<Vec2> Aim(Game& game, const ScriptStep& step) {
   if (step.at) return step.at;
   auto object = game.GetScene().Find(step.object);
   if (!object) return std::nullopt;
+  if (auto centre = game.Ui().ScreenCenterOf(game.GetScene(), *object)) return centre;
   const Vec3 p = object->GetTransform().Position();
   if (auto camera = game.GetScene().FindComponent<Camera>()) {
     const Vec3 screen = camera->WorldToScreen(p);

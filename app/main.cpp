@@ -7,6 +7,7 @@
 #include "Game.h"
 #include "HeadlessRunner.h"
 #include "LevelChecker.h"
+#include "UiCapture.h"
 
 using namespace tiedown;
 
@@ -51,6 +52,20 @@ int main(int argc, char** argv) {
     for (const auto& line : failures) std::printf("FAIL %s\n", line.c_str());
     std::printf("levels check: %s (%zu failures)\n", failures.empty() ? "passed" : "failed", failures.size());
     return failures.empty() ? 0 : 1;
+  }
+  if (cl.uiCapture) {
+    UiCapture capture;
+    capture.assetDir = cl.assetDir ? std::filesystem::path(*cl.assetDir) : Game::Options{}.assetDir;
+    capture.scene = cl.scene;
+    capture.object = cl.captureObject;
+    if (cl.captureTweenList) capture.tween = UiCapture::TweenSlot{*cl.captureTweenList, cl.captureTweenIndex};
+    auto written = capture.Run();
+    if (!written) {
+      std::fprintf(stderr, "tiedown: %s\n", written.ErrorMessage().c_str());
+      return 1;
+    }
+    std::printf("%s\n", written.Value().c_str());
+    return 0;
   }
   // Read the script before anything starts, so a broken one changes nothing in the data folder.
   std::optional<HeadlessScript> script;

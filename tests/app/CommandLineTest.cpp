@@ -43,6 +43,19 @@ TEST(CommandLineTest, ReadsTheLevelsCheck) {
   EXPECT_FALSE(CommandLine::Parse({"--headless"}).Value().levelsCheck);
 }
 
+TEST(CommandLineTest, ReadsTheUiCapture) {
+  auto defaults = CommandLine::Parse({"ui", "capture", "scenes/s.json", "Panel", "--assets", "a"});
+  ASSERT_TRUE(defaults.Ok()) << defaults.ErrorMessage();
+  EXPECT_TRUE(defaults.Value().uiCapture);
+  EXPECT_EQ(defaults.Value().scene, "scenes/s.json");
+  EXPECT_EQ(defaults.Value().captureObject, "Panel");
+  EXPECT_FALSE(defaults.Value().captureTweenList);
+  auto tween = CommandLine::Parse({"ui", "capture", "s.json", "Panel", "--tween", "out:2"});
+  ASSERT_TRUE(tween.Ok()) << tween.ErrorMessage();
+  EXPECT_EQ(tween.Value().captureTweenList, "out");
+  EXPECT_EQ(tween.Value().captureTweenIndex, 2);
+}
+
 TEST(CommandLineTest, RefusesWhatItCannotUse) {
   struct Case {
     Args args;
@@ -67,6 +80,12 @@ TEST(CommandLineTest, RefusesWhatItCannotUse) {
       {{"--solve"}, "unknown option \"--solve\""},
       {{"levels", "check", "--headless"}, "levels check and levels play take only"},
       {{"levels", "check", "--data-dir", "d"}, "levels check and levels play take only"},
+      {{"ui", "capture", "s.json"}, "ui needs a sub-command"},
+      {{"ui", "capture", "--tween", "in:0"}, "ui needs a sub-command"},
+      {{"ui", "capture", "s.json", "P", "--tween", "sideways:0"}, "--tween needs in:INDEX"},
+      {{"ui", "capture", "s.json", "P", "--tween", "in:-1"}, "--tween needs in:INDEX"},
+      {{"ui", "capture", "s.json", "P", "--headless"}, "ui capture takes only"},
+      {{"--tween", "in:0"}, "unknown option \"--tween\""},
   };
   for (const Case& c : cases) {
     std::string shown;

@@ -75,9 +75,9 @@ TEST_F(LevelCheckerTest, ReportsEveryBrokenFileWithItsPath) {
 }
 
 TEST_F(LevelCheckerTest, RefusesALevelListThatCannotBePlayed) {
-  ReplaceIn(assets / "scenes/game.scene.json", "\"repeatFromId\": 2", "\"repeatFromId\": 6");
+  ReplaceIn(assets / "scenes/game.scene.json", "\"repeatFromId\": 2", "\"repeatFromId\": 99");
   const auto failures = Check(assets.Path());
-  EXPECT_TRUE(Reported(failures, "game.scene.json", "repeatFromId 6")) << Lines(failures);
+  EXPECT_TRUE(Reported(failures, "game.scene.json", "repeatFromId 99")) << Lines(failures);
 }
 
 TEST_F(LevelCheckerTest, RefusesAGameplayManagerCreatedBeforeTheLevelManager) {

@@ -12,8 +12,11 @@
 namespace tiedown {
 namespace {
 
-constexpr std::array kObjectKeys = {"id",    "name",  "tag",   "active",           "parent",   "rect",
-                                    "position", "rotation", "scale", "anchoredPosition", "sizeDelta", "components"};
+constexpr std::array kObjectKeys = {"id",       "name",     "tag",   "active",           "parent",    "rect",
+                                    "position", "rotation", "scale", "anchoredPosition", "sizeDelta", "anchorMin",
+                                    "anchorMax", "pivot",   "components"};
+// The keys only UI objects have.
+constexpr std::array kRectKeys = {"anchoredPosition", "sizeDelta", "anchorMin", "anchorMax", "pivot"};
 
 bool IsObjectKey(const std::string& key) {
   for (const char* k : kObjectKeys)
@@ -49,18 +52,25 @@ SceneObject* MakeObject(const Json& entry, Scene& scene, LoadContext& context) {
   ReadOptional(entry, "active", active, context);
   ReadOptional(entry, "rect", rect, context);
   Vec3 position{}, rotation{}, scale = Vec3::One();
-  Vec2 anchored{}, sizeDelta{100, 100};
+  const UIRect defaults;
+  Vec2 anchored = defaults.AnchoredPosition(), sizeDelta = defaults.SizeDelta();
+  Vec2 anchorMin = defaults.AnchorMin(), anchorMax = defaults.AnchorMax(), pivot = defaults.Pivot();
   ReadOptional(entry, "position", position, context);
   ReadOptional(entry, "rotation", rotation, context);
   ReadOptional(entry, "scale", scale, context);
   ReadOptional(entry, "anchoredPosition", anchored, context);
   ReadOptional(entry, "sizeDelta", sizeDelta, context);
+  ReadOptional(entry, "anchorMin", anchorMin, context);
+  ReadOptional(entry, "anchorMax", anchorMax, context);
+  ReadOptional(entry, "pivot", pivot, context);
   if (context.Failed()) return nullptr;
-  if (!rect && (entry.contains("anchoredPosition") || entry.contains("sizeDelta"))) {
-    LoadContext::Scope scope(context, entry.contains("anchoredPosition") ? "anchoredPosition" : "sizeDelta");
-    context.Fail("only UI objects (\"rect\": true) have an anchored position and size");
-    return nullptr;
-  }
+  if (!rect)
+    for (const char* key : kRectKeys)
+      if (entry.contains(key)) {
+        LoadContext::Scope scope(context, key);
+        context.Fail("only UI objects (\"rect\": true) have anchors, a pivot, an anchored position and a size");
+        return nullptr;
+      }
   if (!id.empty() && context.FindObjectId(id)) {
     LoadContext::Scope scope(context, "id");
     context.Fail("duplicate id \"" + id + "\"");
@@ -77,6 +87,9 @@ SceneObject* MakeObject(const Json& entry, Scene& scene, LoadContext& context) {
   if (auto* r = dynamic_cast<UIRect*>(&t)) {
     r->SetAnchoredPosition(anchored);
     r->SetSizeDelta(sizeDelta);
+    r->SetAnchorMin(anchorMin);
+    r->SetAnchorMax(anchorMax);
+    r->SetPivot(pivot);
   }
   if (!id.empty()) context.AddObjectId(id, object);
   return &object;

@@ -1,0 +1,166 @@
+#include "UiCapture.h"
+
+#include <charconv>
+#include <cmath>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "GameRegistry.h"
+#include "JsonSpan.h"
+#include "platform/assets/AssetDatabase.h"
+#include "platform/assets/ComponentRegistry.h"
+#include "platform/assets/SceneFile.h"
+#include "platform/scene/Scene.h"
+#include "platform/services/Services.h"
+#include "ui/UITweenContainer.h"
+#include "ui/UITweener.h"
+
+namespace tiedown {
+namespace {
+
+// Quaternion round trips leave crumbs such as 14.999999 or -0; authors wrote 15 and 0.
+std::string Number(float v) {
+  float rounded = std::round(v * 1000.0f) / 1000.0f;
+  if (rounded == 0) rounded = 0;
+  char buffer[32];
+  auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, rounded);
+  return ec == std::errc() ? std::string(buffer, end) : "0";
+}
+std::string Json2(Vec2 v) { return "[" + Number(v.x) + ", " + Number(v.y) + "]"; }
+std::string Json3(Vec3 v) { return "[" + Number(v.x) + ", " + Number(v.y) + ", " + Number(v.z) + "]"; }
+
+Result<std::string> ReadText(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return Error{path.string() + ": cannot be read"};
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// The file's entry for the object and the component entry of the given type on it.
+struct FileEntry {
+  JsonSpan component;
+};
+
+Result<FileEntry> FindInFile(const std::string& text, const std::string& display, const std::string& objectName,
+                             const std::string& typeName) {
+  const auto document = JsonSpan::Document(text);
+  const auto objects = document ? document->Member(text, "objects") : std::nullopt;
+  if (!objects) return Error{display + ": /objects: expected a list of objects"};
+  const Json parsed = Json::parse(text);
+  std::optional<std::size_t> found;
+  const std::vector<JsonSpan> entries = objects->Elements(text);
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    const Json& entry = parsed["objects"][i];
+    const std::string name = entry.value("name", entry.value("id", std::string()));
+    if (name != objectName) continue;
+    if (found) return Error{display + ": several objects are named \"" + objectName + "\"; name one that is unique"};
+    found = i;
+  }
+  if (!found) return Error{display + ": no object named \"" + objectName + "\""};
+  const std::string where = display + ": /objects/" + std::to_string(*found);
+  const auto components = entries[*found].Member(text, "components");
+  const std::vector<JsonSpan> list = components ? components->Elements(text) : std::vector<JsonSpan>{};
+  for (std::size_t j = 0; j < list.size(); ++j)
+    if (parsed["objects"][*found]["components"][j].value("type", std::string()) == typeName) return FileEntry{list[j]};
+  return Error{where + ": the object has no " + typeName + " component"};
+}
+
+// The away value of `tween` by its type: the member of the file and its new text.
+std::pair<const char*, std::string> CaptureInto(UITween& tween) {
+  switch (tween.tweenType) {
+    case UITweenType::Rotation:
+      tween.WriteTweenRotation();
+      return {"tweenRotation", Json3(tween.tweenRotation)};
+    case UITweenType::Scale:
+      tween.WriteTweenScale();
+      return {"tweenScale", Json3(tween.tweenScale)};
+    case UITweenType::Position:
+    default:
+      tween.WriteTweenPosition();
+      return {"tweenPosition", Json2(tween.tweenPosition)};
+  }
+}
+
+}  // namespace
+
+Result<std::string> UiCapture::Run() const {
+  Services services;
+  ComponentRegistry registry;
+  RegisterGameComponents(registry);
+  AssetDatabase assets(assetDir, registry);
+  RegisterGameAssetLoaders(assets);
+  Scene scratch(services);
+  scratch.SetRegistry(&registry);
+  // Loaded, never started: no creation step runs, as when the level check validates a file.
+  auto loaded = LoadSceneFile(scene, scratch, assets);
+  struct QuitAtEnd {
+    Scene& s;
+    ~QuitAtEnd() { s.Quit(); }
+  } quitAtEnd{scratch};
+  if (!loaded) return Error{loaded.ErrorMessage()};
+
+  const std::string display = assets.DisplayName(scene);
+  const std::filesystem::path path = assetDir / scene;
+  auto text = ReadText(path);
+  if (!text) return text;
+  Ref<SceneObject> target = scratch.Find(object);
+  if (!target) return Error{display + ": no object named \"" + object + "\""};
+  Ref<UITweener> tweener = target->GetComponent<UITweener>();
+  Ref<UITweenContainer> container = target->GetComponent<UITweenContainer>();
+  if (!tweener && !container) return Error{display + ": \"" + object + "\" has no UITweener or UITweenContainer"};
+  if (!OwnRect(tweener ? static_cast<Component&>(*tweener) : *container))
+    return Error{display + ": \"" + object + "\" is not a UI object (\"rect\": true)"};
+  const std::string typeName = tweener ? "UITweener" : "UITweenContainer";
+  auto entry = FindInFile(text.Value(), display, object, typeName);
+  if (!entry) return Error{entry.ErrorMessage()};
+
+  std::string edited = text.Value();
+  std::string said;
+  if (!tween) {
+    Vec2 p;
+    Vec3 r, s;
+    if (tweener) {
+      tweener->GetDefaults();
+      p = tweener->defaultPosition, r = tweener->defaultRotation, s = tweener->defaultScale;
+    } else {
+      container->GetDefaults();
+      p = container->defaultPosition, r = container->defaultRotation, s = container->defaultScale;
+    }
+    // One member at a time: each edit moves the spans after it, so find the component afresh.
+    const std::pair<const char*, std::string> members[] = {
+        {"defaultPosition", Json2(p)}, {"defaultRotation", Json3(r)}, {"defaultScale", Json3(s)}};
+    for (const auto& [key, value] : members) {
+      auto again = FindInFile(edited, display, object, typeName);
+      edited = SetJsonMember(edited, again.Value().component, key, value);
+    }
+    said = "resting values " + Json2(p) + " " + Json3(r) + " " + Json3(s);
+  } else {
+    const char* member = tween->list == "in" ? "inTweens" : tween->list == "out" ? "outTweens" : "tweens";
+    std::vector<UITween>* list = nullptr;
+    if (tweener && tween->list == "in") list = &tweener->inTweens;
+    if (tweener && tween->list == "out") list = &tweener->outTweens;
+    if (container && tween->list == "tweens") list = &container->tweens;
+    if (!list)
+      return Error{"--tween " + tween->list + ": a " + typeName + " has " +
+                   (tweener ? "the lists \"in\" and \"out\"" : "the one list \"tweens\"")};
+    if (tween->index < 0 || static_cast<std::size_t>(tween->index) >= list->size())
+      return Error{display + ": " + member + " of \"" + object + "\" has no tween " + std::to_string(tween->index)};
+    if (tweener) tweener->PointTweensAtOwnRect();
+    else container->PointTweensAtOwnRect();
+    auto [key, value] = CaptureInto((*list)[static_cast<std::size_t>(tween->index)]);
+    const auto tweens = entry.Value().component.Member(edited, member);
+    const std::vector<JsonSpan> elements = tweens ? tweens->Elements(edited) : std::vector<JsonSpan>{};
+    if (static_cast<std::size_t>(tween->index) >= elements.size())
+      return Error{display + ": " + member + " of \"" + object + "\" has no tween " + std::to_string(tween->index)};
+    edited = SetJsonMember(edited, elements[static_cast<std::size_t>(tween->index)], key, value);
+    said = std::string(member) + "[" + std::to_string(tween->index) + "]." + key + " " + value;
+  }
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out << edited;
+  if (!out.flush()) return Error{path.string() + ": cannot be written"};
+  return display + ": " + object + ": " + said;
+}
+
+}  // namespace tiedown
