@@ -34,6 +34,8 @@ class LevelChecker {
     std::string file;
     int assignments = 0;
     int wins = 0;
+    /// Assignments a drag cannot make: it ends on another locker on its way.
+    int unplayable = 0;
     /// Fewest ropes tied among winning assignments; -1 when none wins.
     int fewestRopesToWin = -1;
     bool untiedWins = false;

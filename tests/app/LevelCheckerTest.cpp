@@ -125,7 +125,7 @@ TEST(LevelReplayTest, EachLevelsRecordedWinWinsAndItsUntiedRideLoses) {
     EXPECT_EQ(LevelChecker::Play(options, level, std::vector<int>(winning.size(), -1)), LevelChecker::Outcome::Lost)
         << file;
   }
-  EXPECT_GE(level, 6);
+  EXPECT_GE(level, 20) << "the shipped level list";
 }
 
 }  // namespace

@@ -149,7 +149,7 @@ LAUNCH = [[0, 0, 0, 0], [0.08, 1, 0, 0], [0.8, 1, 0, 0], [1, 0, 0, 0]]
 HARD_LAUNCH = [[0, 0, 0, 0], [0.06, 1, 0, 0], [0.8, 1, 0, 0], [1, 0, 0, 0]]
 # Forward, a stop, back up, then a hard brake while reversing.
 # Gentle enough that the cargo stays against its ropes until the brake, which is not.
-REVERSE_BRAKE = [[0, 0, 0, 0], [0.2, 0.3, 0, 0], [0.35, 0, 0, 0], [0.55, -1, 0, 0], [0.61, 0, 0, 0], [1, 0, 0, 0]]
+REVERSE_BRAKE = [[0, 0, 0, 0], [0.15, 0.3, 0, 0], [0.28, 0, 0, 0], [0.55, -1, 0, 0], [0.61, 0, 0, 0], [1, 0, 0, 0]]
 
 LEFT, RIGHT = -1.4, 1.4
 
@@ -190,14 +190,13 @@ def decoy_on_its_own_side(n):
 
 @level
 def long_load(n):
-    lv = Level(n, "One long crate from the tailgate forward: one rope, four lockers to choose from.", ride(7, HARD_LAUNCH))
+    lv = Level(n, "One long crate from the tailgate forward: one rope, three lockers to choose from.", ride(7, HARD_LAUNCH))
     strap(lv, -2.3, 0.55)
-    lv.locker((LEFT, 1.0, -2.3), "decoy: the pin's side")
-    lv.locker((RIGHT, -0.15, -2.3), "too low: the crate rides over it")
+    lv.locker((LEFT, 1.2, -2.3), "decoy: the pin's side")
     lv.locker((RIGHT, 0.6, -2.3))
-    lv.locker((RIGHT, 1.4, -2.3), "too high: the rope passes over the crate")
+    lv.locker((RIGHT, 1.9, -2.3), "too high: the rope passes over the crate")
     lv.box((0, 0, -0.8), (1.6, 0.9, 2.6), mass=4.0)
-    return lv, [2]
+    return lv, [1]
 
 
 @level
@@ -210,8 +209,8 @@ def tall_crate(n):
     return lv, [1]
 
 
-@level
-def passenger(n):
+def passenger(n):  # waits for the jointed passenger: a single capsule slides out under its rope
+
     lv = Level(n, "A passenger who goes limp when the truck moves off: strap them high.", ride(6, LAUNCH))
     strap(lv, -2.1, 1.25)
     lv.locker((RIGHT, 0.35, -2.1), "too low: the passenger folds over it")
@@ -304,18 +303,18 @@ def fragile_tower(n):
     strap(lv, -1.9, 1.25, drop=0.5)
     lv.locker((RIGHT, 0.25, -2.2))
     lv.locker((RIGHT, 0.95, -2.2))
-    lv.locker((RIGHT, 1.25, -1.9))
+    lv.locker((RIGHT, 1.5, -1.9))
     lv.box((0, 0, -1.6), (1.4, 0.5, 0.8))
     lv.box((0, 0.5, -1.6), (1.1, 0.45, 0.7), mass=1.2, kind="box")
     lv.box((0, 0.95, -1.6), (0.8, 0.45, 0.6), mass=0.8, kind="fragile")
-    return lv, [0, 1, 2]
+    return lv, [-1, 0, 2]
 
 
 @level
 def passenger_and_crate(n):
     lv = Level(n, "A passenger at the back and a crate ahead of them.", ride(6.5, HARD_LAUNCH))
     strap(lv, -2.1, 1.1)
-    strap(lv, 0.0, 0.5, RIGHT, out=0.7)
+    strap(lv, 0.0, 0.5, RIGHT, out=1.2)
     lv.locker((RIGHT, 1.1, -2.1))
     lv.locker((RIGHT, 0.3, -2.1), "too low for the passenger")
     lv.locker((LEFT, 0.5, 0.0))
@@ -328,8 +327,8 @@ def passenger_and_crate(n):
 def reverse_tall(n):
     lv = Level(n, "Reverse and brake with a tall crate and a stack.", ride(6.5, REVERSE_BRAKE))
     strap(lv, -2.2, 1.2)
-    strap(lv, -0.2, 0.25, RIGHT, out=0.7)
-    strap(lv, -0.2, 0.95, RIGHT, out=1.4)
+    strap(lv, -0.2, 0.25, RIGHT, out=1.2)
+    strap(lv, -0.2, 0.95, RIGHT, out=0.3, drop=0.3)
     lv.locker((RIGHT, 1.2, -2.2))
     lv.locker((RIGHT, 0.4, -2.2), "too low for the tall crate")
     lv.locker((LEFT, 0.25, -0.2))
@@ -337,7 +336,114 @@ def reverse_tall(n):
     lv.box((0, 0, -1.7), (0.9, 1.5, 0.6), mass=2.5)
     lv.box((0, 0, 0.5), (1.4, 0.6, 0.8))
     lv.box((0, 0.6, 0.5), (1.0, 0.5, 0.6), mass=1.0, kind="box")
-    return lv, [0, 2, 3]
+    return lv, [0, 1, 3]
+
+
+@level
+def heavy_launch(n):
+    lv = Level(n, "A heavy crate and the hardest launch yet: two ropes, four lockers.", ride(7.5, HARD_LAUNCH))
+    strap(lv, -2.3, 0.35)
+    strap(lv, -2.3, 1.15, RIGHT, out=0.8)
+    lv.locker((RIGHT, 0.35, -2.3))
+    lv.locker((LEFT, 1.15, -2.3))
+    lv.locker((RIGHT, 1.7, -2.3), "too high")
+    lv.locker((LEFT, 2.0, -2.3), "decoy: the first rope side")
+    lv.box((0, 0, -1.7), (1.6, 1.2, 0.8), mass=6.0)
+    return lv, [0, 1]
+
+
+@level
+def two_stacks(n):
+    lv = Level(n, "A stack at the tailgate and another behind the cab, then reverse and brake.", ride(6.5, REVERSE_BRAKE))
+    strap(lv, -2.2, 0.25)
+    strap(lv, -2.2, 0.95, out=0.8)
+    strap(lv, 0.3, 0.5, RIGHT, out=1.2)
+    lv.locker((RIGHT, 0.25, -2.2))
+    lv.locker((RIGHT, 0.95, -2.2))
+    lv.locker((LEFT, 0.5, 0.3))
+    lv.locker((LEFT, 1.2, 0.3), "decoy")
+    lv.box((0, 0, -1.6), (1.4, 0.6, 0.8))
+    lv.box((0, 0.6, -1.6), (1.0, 0.5, 0.6), mass=1.0, kind="box")
+    lv.box((0, 0, 1.0), (1.4, 0.6, 0.8), kind="barrel")
+    lv.box((0, 0.6, 1.0), (1.0, 0.5, 0.6), mass=1.0, kind="fragile")
+    return lv, [-1, 0, -1]
+
+
+@level
+def tall_pair(n):
+    lv = Level(n, "Two tall crates side by side: each needs a high rope to the middle post.", ride(6.5, LAUNCH))
+    strap(lv, -2.3, 1.1, length=1.5)
+    strap(lv, -1.95, 1.1, RIGHT, length=1.5)
+    lv.locker((0, 0.35, -2.3), "too low")
+    lv.locker((0, 1.1, -2.3))
+    lv.locker((0, 1.45, -1.95))
+    lv.box((-0.6, 0, -1.5), (0.8, 1.5, 0.6), mass=2.5)
+    lv.box((0.6, 0, -1.5), (0.8, 1.5, 0.6), mass=2.5, kind="box")
+    return lv, [1, 2]
+
+
+@level
+def crossing(n):
+    lv = Level(n, "Two ropes pinned high and low, lockers high and low, a tall crate on a wide one.", ride(7, HARD_LAUNCH))
+    strap(lv, -2.2, 0.3)
+    strap(lv, -2.2, 1.3, out=0.8)
+    lv.locker((RIGHT, 1.3, -2.2))
+    lv.locker((RIGHT, 0.3, -2.2))
+    lv.locker((RIGHT, 2.0, -2.2), "too high")
+    lv.box((0, 0, -1.6), (1.6, 0.6, 0.8), mass=3.0)
+    lv.box((0, 0.6, -1.6), (0.7, 1.1, 0.5), mass=1.5, kind="fragile")
+    return lv, [1, 0]
+
+
+@level
+def full_bed(n):
+    lv = Level(n, "A full bed: a stack, a crate and a tall crate, three ropes, five lockers.", ride(7, HARD_LAUNCH))
+    strap(lv, -2.2, 0.25)
+    strap(lv, -2.2, 0.95, out=0.8)
+    strap(lv, 0.6, 1.2, RIGHT, out=1.2)
+    lv.locker((RIGHT, 0.25, -2.2))
+    lv.locker((RIGHT, 0.95, -2.2))
+    lv.locker((RIGHT, 1.75, -2.2), "too high")
+    lv.locker((LEFT, 1.2, 0.6))
+    lv.locker((LEFT, 0.3, 0.6), "too low for the tall crate")
+    lv.box((0, 0, -1.6), (1.4, 0.6, 0.8))
+    lv.box((0, 0.6, -1.6), (1.0, 0.5, 0.6), mass=1.0, kind="box")
+    lv.box((0, 0, 1.2), (0.9, 1.5, 0.6), mass=2.5, kind="barrel")
+    return lv, [0, 1, 3]
+
+
+@level
+def reverse_tower(n):
+    lv = Level(n, "The tower again, with a reverse and a hard brake.", ride(6.5, REVERSE_BRAKE))
+    strap(lv, -2.2, 0.25)
+    strap(lv, -2.2, 0.95, out=0.8)
+    strap(lv, -1.9, 1.25, drop=0.5)
+    lv.locker((RIGHT, 0.25, -2.2))
+    lv.locker((RIGHT, 0.95, -2.2))
+    lv.locker((RIGHT, 1.5, -1.9))
+    lv.locker((RIGHT, 2.25, -1.9), "too high")
+    lv.box((0, 0, -1.6), (1.4, 0.5, 0.8))
+    lv.box((0, 0.5, -1.6), (1.1, 0.45, 0.7), mass=1.2, kind="box")
+    lv.box((0, 0.95, -1.6), (0.8, 0.45, 0.6), mass=0.8, kind="fragile")
+    return lv, [1, 0, 2]
+
+
+@level
+def last_load(n):
+    lv = Level(n, "Everything at once: three rows, three ropes, six lockers, the hardest launch.", ride(7.5, HARD_LAUNCH))
+    strap(lv, -2.2, 0.5)
+    strap(lv, -0.6, 1.1, RIGHT, out=1.2)
+    strap(lv, 1.2, 0.5, RIGHT, out=1.0)
+    lv.locker((RIGHT, 0.5, -2.2))
+    lv.locker((RIGHT, 1.5, -2.2), "too high")
+    lv.locker((LEFT, 1.1, -0.6))
+    lv.locker((LEFT, 0.3, -0.6), "too low for the tall crate")
+    lv.locker((LEFT, 0.5, 1.2))
+    lv.locker((LEFT, 1.7, 1.2), "too high")
+    lv.box((0, 0, -1.6), (1.2, 0.8, 0.7))
+    lv.box((0, 0, 0.0), (0.8, 1.5, 0.6), mass=2.5, kind="box")
+    lv.box((0, 0, 1.6), (1.2, 0.8, 0.7), kind="barrel")
+    return lv, [0, 2, 4]
 
 
 def build(number, fn):
