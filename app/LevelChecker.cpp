@@ -207,7 +207,8 @@ void Enumerate(std::size_t rope, std::size_t ropes, int lockers, std::vector<int
 
 LevelChecker::LevelChecker(Options options) : options_(std::move(options)) {}
 
-LevelChecker::Outcome LevelChecker::Play(const Options& o, int level, const std::vector<int>& assignment) {
+LevelChecker::Outcome LevelChecker::Play(const Options& o, int level, const std::vector<int>& assignment,
+                                         std::string* finalPoses) {
   ScratchFolder data;
   Game game(GameOptions(o, data.Path()));
   if (!StartAtLevel(game, o, data.Path(), level)) return Outcome::NotPlayable;
@@ -256,6 +257,16 @@ LevelChecker::Outcome LevelChecker::Play(const Options& o, int level, const std:
   }
   const bool won = DataManager::Instance()->Level() == level + 1;
   LogBodies(game, "ends");
+  if (finalPoses) {
+    finalPoses->clear();
+    char hex[256];
+    for (auto& body : LevelManager::Instance()->currentLevelSetup->FindAllInSubtree<RigidBody>()) {
+      const Vec3 p = body->GetTransform().Position();
+      const Quat q = body->GetTransform().Rotation();
+      std::snprintf(hex, sizeof hex, "%a %a %a %a %a %a %a\n", p.x, p.y, p.z, q.x, q.y, q.z, q.w);
+      *finalPoses += hex;
+    }
+  }
   game.Quit();
   return won ? Outcome::Won : Outcome::Lost;
 }

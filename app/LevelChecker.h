@@ -49,7 +49,10 @@ class LevelChecker {
   /// Plays `level` with rope i tied to free locker `assignment[i]` (-1: left alone; with none
   /// tied, one rope is picked up and let go), through the pointer as a player would, then
   /// rides. A fresh game in a scratch data folder; the caller's process hosts its scenes.
-  static Outcome Play(const Options& options, int level, const std::vector<int>& assignment);
+  /// `finalPoses`, when given, receives every body's world position and rotation at the end, as
+  /// hexadecimal floats: exact to the bit, so two rides can be compared for determinism.
+  static Outcome Play(const Options& options, int level, const std::vector<int>& assignment,
+                      std::string* finalPoses = nullptr);
 
   /// Runs the checks; `out` hears progress and figures, the returned lines are the failures.
   std::vector<std::string> Run(std::vector<std::string>& report);

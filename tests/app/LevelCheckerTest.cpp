@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -126,6 +129,39 @@ TEST(LevelReplayTest, EachLevelsRecordedWinWinsAndItsUntiedRideLoses) {
         << file;
   }
   EXPECT_GE(level, 20) << "the shipped level list";
+}
+
+// The last level, with three ropes and three rows of cargo, played twice here and once in a
+// child process, ends with every body in the same place to the bit.
+TEST(LevelReplayTest, AWholeRideEndsTheSameToTheBitInThisProcessAndAnother) {
+  LevelChecker::Options options;
+  options.assetDir = fs::path(TIEDOWN_SOURCE_DIR) / "assets";
+  const std::vector<int> assignment{0, 2, 4};
+  std::string first, second;
+  ASSERT_EQ(LevelChecker::Play(options, 20, assignment, &first), LevelChecker::Outcome::Won);
+  ASSERT_EQ(LevelChecker::Play(options, 20, assignment, &second), LevelChecker::Outcome::Won);
+  EXPECT_FALSE(first.empty());
+  EXPECT_EQ(first, second);
+
+  int pipeEnds[2];
+  ASSERT_EQ(pipe(pipeEnds), 0);
+  const pid_t child = fork();
+  if (child == 0) {
+    close(pipeEnds[0]);
+    std::string poses;
+    LevelChecker::Play(options, 20, assignment, &poses);
+    const ssize_t written = write(pipeEnds[1], poses.data(), poses.size());
+    _exit(written == static_cast<ssize_t>(poses.size()) ? 0 : 1);
+  }
+  close(pipeEnds[1]);
+  std::string other;
+  char buffer[4096];
+  for (ssize_t n; (n = read(pipeEnds[0], buffer, sizeof buffer)) > 0;) other.append(buffer, static_cast<std::size_t>(n));
+  close(pipeEnds[0]);
+  int status = 0;
+  waitpid(child, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  EXPECT_EQ(first, other);
 }
 
 }  // namespace
