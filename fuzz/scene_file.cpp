@@ -1,10 +1,11 @@
-// Scene and template text through the game's loaders, with the game's registry and the shipped
+// Scene, template and level text through the game's loaders, with the game's registry and the shipped
 // asset folder (so asset paths in the input resolve as they do in the game).
 #include <cstddef>
 #include <cstdint>
 #include <string>
 
 #include "GameRegistry.h"
+#include "gameplay/Level.h"
 #include "platform/assets/AssetDatabase.h"
 #include "platform/assets/ComponentRegistry.h"
 #include "platform/scene/Scene.h"
@@ -36,6 +37,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     (void)tiedown::LoadSceneText(text, "fuzz.scene.json", scene, loaders->assets);
   }
   auto document = tiedown::ParseJson(text, "fuzz.template.json");
-  if (document) (void)tiedown::Template::FromJson(std::move(document).Value(), "fuzz.template.json", loaders->assets);
+  if (document) {
+    (void)tiedown::Level::FromJson(document.Value(), "fuzz.level.json", loaders->assets);
+    (void)tiedown::Template::FromJson(std::move(document).Value(), "fuzz.template.json", loaders->assets);
+  }
   return 0;
 }

@@ -9,8 +9,11 @@ namespace tiedown {
 Result<std::shared_ptr<Level>> Level::LoadFile(const AssetDatabase::Request& request) {
   auto document = ReadJsonFile(request.fullPath, request.displayName);
   if (!document) return Error{document.ErrorMessage()};
-  const Json& json = document.Value();
-  LoadContext context(request.displayName, request.assets.Registry(), &request.assets);
+  return FromJson(document.Value(), request.displayName, request.assets);
+}
+
+Result<std::shared_ptr<Level>> Level::FromJson(const Json& json, const std::string& displayName, AssetDatabase& assets) {
+  LoadContext context(displayName, assets.Registry(), &assets);
   auto level = std::make_shared<Level>();
   if (!json.is_object()) {
     context.Fail("expected an object {\"levelSetup\": \"<template path>\"}, got " + DescribeJson(json));

@@ -6,6 +6,7 @@
 #include "platform/assets/Asset.h"
 #include "platform/assets/AssetDatabase.h"
 #include "platform/assets/Template.h"
+#include "platform/assets/TextFile.h"
 #include "platform/base/Result.h"
 
 namespace tiedown {
@@ -23,6 +24,8 @@ class Level final : public Asset {
 
   /// Parses the file of a request and loads the template it names.
   static Result<std::shared_ptr<Level>> LoadFile(const AssetDatabase::Request& request);
+  /// The same from parsed JSON; errors start with `displayName` and the JSON path.
+  static Result<std::shared_ptr<Level>> FromJson(const Json& json, const std::string& displayName, AssetDatabase& assets);
 };
 
 /// Lets `assets` load levels.

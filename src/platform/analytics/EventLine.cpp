@@ -27,8 +27,11 @@ std::string EventLine::ToJson() const {
   if (valueToSum) line["valueToSum"] = *valueToSum;
   if (parameters) {
     nlohmann::ordered_json fields = nlohmann::ordered_json::object();
-    for (const auto& [key, value] : parameters->Entries())
-      std::visit([&fields, &key](const auto& v) { fields[key] = v; }, value);
+    for (const auto& entry : parameters->Entries()) {
+      // A plain reference: clang 14 (the fuzz build) cannot capture a structured binding.
+      const auto& key = entry.first;
+      std::visit([&fields, &key](const auto& v) { fields[key] = v; }, entry.second);
+    }
     line["parameters"] = std::move(fields);
   }
   line["time"] = UtcTimestamp(at);
