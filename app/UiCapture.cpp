@@ -27,8 +27,18 @@ std::string Number(float v) {
   auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, rounded);
   return ec == std::errc() ? std::string(buffer, end) : "0";
 }
-std::string Json2(Vec2 v) { return "[" + Number(v.x) + ", " + Number(v.y) + "]"; }
-std::string Json3(Vec3 v) { return "[" + Number(v.x) + ", " + Number(v.y) + ", " + Number(v.z) + "]"; }
+// Built with append rather than a chain of operator+: GCC 12 at -O3 misreads the chain as an
+// overlapping copy (-Werror=restrict).
+std::string JsonList(std::initializer_list<float> values) {
+  std::string out = "[";
+  for (const float v : values) {
+    if (out.size() > 1) out.append(", ");
+    out.append(Number(v));
+  }
+  return out.append("]");
+}
+std::string Json2(Vec2 v) { return JsonList({v.x, v.y}); }
+std::string Json3(Vec3 v) { return JsonList({v.x, v.y, v.z}); }
 
 Result<std::string> ReadText(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);

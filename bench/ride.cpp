@@ -1,5 +1,5 @@
-// A whole headless level, as the level checker plays it: load, two ropes dragged onto their
-// lockers, a second of settling, then the 8 s ride. The figure that matters is game seconds of
+// A whole headless level, as the level checker plays it: the last level's load, three ropes
+// dragged onto their lockers, a second of settling, then the 8 s ride. The figure that matters is game seconds of
 // ride per wall second; it counts the load, the drags and the settling against the ride, so the
 // ride alone runs faster than it says. Real time (1x) is the floor a shipped game must beat.
 #include <benchmark/benchmark.h>
@@ -11,19 +11,19 @@
 
 namespace {
 
-void BM_WholeLevelWithTwoRopesTied(benchmark::State& state) {
+void BM_WholeLevelWithThreeRopesTied(benchmark::State& state) {
   tiedown::LevelChecker::Options options;
   options.assetDir = std::filesystem::path(TIEDOWN_SOURCE_DIR) / "assets";
-  const std::vector<int> winning{2, 1};
+  const std::vector<int> winning{0, 2, 4};
   constexpr double kRideSeconds = 8.0;
   for (auto _ : state) {
-    const auto outcome = tiedown::LevelChecker::Play(options, 5, winning);
-    if (outcome != tiedown::LevelChecker::Outcome::Won) state.SkipWithError("level 5's recorded win did not win");
+    const auto outcome = tiedown::LevelChecker::Play(options, 20, winning);
+    if (outcome != tiedown::LevelChecker::Outcome::Won) state.SkipWithError("level 20's recorded win did not win");
   }
   state.counters["ride_x_real_time"] =
       benchmark::Counter(kRideSeconds * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
-BENCHMARK(BM_WholeLevelWithTwoRopesTied)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_WholeLevelWithThreeRopesTied)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 }  // namespace
 
