@@ -1,6 +1,8 @@
 #include "platform/window/AppWindow.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <string_view>
 
 #include "platform/app/InputState.h"
 #include "platform/log/Log.h"
@@ -55,8 +57,19 @@ Result<std::unique_ptr<AppWindow>> AppWindow::Open(const Options& options, Log& 
   window->handles_ = std::make_unique<Handles>();
   window->reference_ = options.reference;
   Handles& h = *window->handles_;
+  // With no X or Wayland display named, only a console's own screen (KMS) is left to try:
+  // asking the others anyway makes their client libraries complain on standard error.
+  const char* chosen = std::getenv("SDL_VIDEODRIVER");
+  const bool named = chosen && *chosen;
+  if (!named && !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY"))
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, "KMSDRM");
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return Error{std::string("no display (") + SDL_GetError() + ")"};
   h.videoStarted = true;
+  // SDL falls back to drivers that show nothing; they count as a display only when asked for
+  // by name (SDL_VIDEODRIVER=offscreen runs the windowed game on a machine without a screen).
+  const std::string_view driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+  if (!named && (driver == "offscreen" || driver == "dummy"))
+    return Error{"no display (SDL found only its " + std::string(driver) + " video driver)"};
   int width = 0, height = 0;
   StartSize(options.reference, width, height);
   for (bool es : {false, true}) {
