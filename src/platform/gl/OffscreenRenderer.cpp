@@ -15,11 +15,13 @@ struct OffscreenRenderer::Context {
   EGLDisplay display = EGL_NO_DISPLAY;
   EGLContext context = EGL_NO_CONTEXT;
 
+  // The display is not terminated: EGL hands every caller the same one, so terminating it
+  // would pull it from under any other offscreen renderer, and the driver would be unloaded
+  // and loaded again for the next. It lasts as long as the process.
   ~Context() {
     if (display == EGL_NO_DISPLAY) return;
     eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
     if (context != EGL_NO_CONTEXT) eglDestroyContext(display, context);
-    eglTerminate(display);
   }
   bool MakeCurrent() const { return eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, context); }
 };
@@ -143,6 +145,15 @@ const std::vector<std::uint8_t>& OffscreenRenderer::Capture(Scene& scene) {
     std::memcpy(pixels_.data() + static_cast<std::size_t>(y) * stride,
                 rows_.data() + static_cast<std::size_t>(height_ - 1 - y) * stride, stride);
   return pixels_;
+}
+
+}  // namespace tiedown
+
+namespace tiedown {
+
+void OffscreenRenderer::Finish() {
+  context_->MakeCurrent();
+  glFinish();
 }
 
 }  // namespace tiedown

@@ -33,6 +33,9 @@ class OffscreenRenderer {
   /// from the top down, valid until the next capture.
   const std::vector<std::uint8_t>& Capture(Scene& scene);
   GlRenderer& Renderer() { return *renderer_; }
+  /// Waits until the GL has carried out everything asked of it so far: software rasterisers
+  /// draw on their own threads after the calls return, so a frame's cost shows only here.
+  void Finish();
 
   struct Context;
 

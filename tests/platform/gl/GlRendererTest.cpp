@@ -18,11 +18,16 @@
 #include "platform/scene/Camera.h"
 
 // Heap allocations made on this thread while `counting` is set: the renderer's steady frame
-// must make none.
+// must make none. AddressSanitizer keeps its own allocation functions (its checks of new
+// against delete need them), so the count is taken in the other builds.
 namespace {
 thread_local bool counting = false;
 thread_local std::size_t counted = 0;
 }  // namespace
+#if defined(__SANITIZE_ADDRESS__)
+#define TIEDOWN_COUNTS_ALLOCATIONS 0
+#else
+#define TIEDOWN_COUNTS_ALLOCATIONS 1
 #pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 void* operator new(std::size_t size) {
   if (counting) ++counted;
@@ -34,6 +39,7 @@ void operator delete(void* p) noexcept { std::free(p); }
 void operator delete[](void* p) noexcept { std::free(p); }
 void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+#endif
 
 namespace tiedown {
 namespace {
@@ -176,6 +182,7 @@ TEST_F(GlRendererTest, TheOverlayBlendsItsQuadsAndFollowsChangedImages) {
 // Meshes, a rope, a particle burst and the overlay: once every buffer has grown to the
 // frame's size, drawing again allocates nothing.
 TEST_F(GlRendererTest, ASteadyFrameAllocatesNothing) {
+  if (!TIEDOWN_COUNTS_ALLOCATIONS) GTEST_SKIP() << "allocations are not counted under AddressSanitizer";
   Open(270, 480);
   Box("Crate", {0, 0.5f, 0}, {0.85f, 0.63f, 0.4f, 1});
   MeshRenderer& pin = Box("Pin", {1, 1, 0}, {0.3f, 0.3f, 0.3f, 1}, {0.1f, 0.1f, 0.1f});
