@@ -5,7 +5,7 @@ JOBS ?= $(shell nproc)
 FUZZ_SECONDS ?= 60
 FUZZ_WORKERS ?= 1
 
-.PHONY: play test build deps bench asan fuzz clean levels
+.PHONY: play test build deps bench asan fuzz clean levels goldens
 
 deps:
 	@bash scripts/install-deps.sh
@@ -42,3 +42,7 @@ clean:
 # assignment of ropes to lockers. Slow, so not part of `make test`.
 levels: build
 	@./build/$(PRESET)/tiedown levels check --solve
+
+# Rewrites the golden images of tests/goldens after a deliberate change to the look.
+goldens: build
+	@bash scripts/goldens.sh build/$(PRESET)/tiedown

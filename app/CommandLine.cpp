@@ -16,19 +16,22 @@ bool ParseNumber(const std::string& text, T& out) {
 
 const char* CommandLine::Usage() {
   return "usage: tiedown [--headless] [--script FILE] [--frames N] [--data-dir DIR] [--assets DIR]\n"
-         "               [--scene PATH] [--seed N] [--debug-log] [--help]\n"
+         "               [--scene PATH] [--seed N] [--screenshot-size WxH] [--debug-log] [--help]\n"
          "       tiedown levels check [--solve] [--assets DIR] [--scene PATH]\n"
          "       tiedown levels play LEVEL ASSIGNMENT [--trace] [--assets DIR] [--scene PATH]\n"
          "       tiedown ui capture SCENE OBJECT [--tween in|out|tweens:INDEX] [--assets DIR]\n"
-         "  --headless      run as fast as it goes at a fixed 1/60 s per frame, with recorded\n"
-         "                  sound and haptics; without it the game runs in real time\n"
+
+         "  --headless      run without a window as fast as it goes at a fixed 1/60 s per frame,\n"
+         "                  with recorded sound and haptics; without it the game opens a window\n"
          "  --script FILE   drive the run with a JSON script of steps (see README)\n"
          "  --frames N      frames to run before quitting (headless default 120; otherwise\n"
-         "                  until Ctrl+C); not with --script\n"
+         "                  until the window is closed); not with --script\n"
          "  --data-dir DIR  where saves live (default $XDG_DATA_HOME/tiedown)\n"
          "  --assets DIR    the asset folder (default: the one built in)\n"
          "  --scene PATH    scene file relative to the asset folder (default scenes/game.scene.json)\n"
          "  --seed N        seed of the shared random generator\n"
+         "  --screenshot-size WxH\n"
+         "                  pixels of a script's screenshots (default 1080x1920)\n"
          "  --debug-log     also print debug lines (haptics and the like)\n"
          "  levels check    load every scene, level and template and check the level list;\n"
          "                  with --solve also play every rope-to-locker assignment of each level\n"
@@ -105,7 +108,7 @@ Result<CommandLine> CommandLine::Parse(const std::vector<std::string>& args) {
     } else if (a == "--debug-log") {
       cl.showDebugLog = true;
     } else if (a == "--script" || a == "--data-dir" || a == "--assets" || a == "--scene" || a == "--frames" ||
-               a == "--seed") {
+               a == "--seed" || a == "--screenshot-size") {
       auto v = value(a.c_str());
       if (!v) return Error{v.ErrorMessage()};
       const std::string& text = v.Value();
@@ -119,6 +122,16 @@ Result<CommandLine> CommandLine::Parse(const std::vector<std::string>& args) {
           return Error{"--frames needs a whole number of 0 or more, got \"" + text + "\""};
         cl.frames = frames;
       }
+      if (a == "--screenshot-size") {
+        // Up to 8192 a side: larger than any phone, and within what GLs draw into.
+        const auto x = text.find('x');
+        int w = 0, h = 0;
+        if (x == std::string::npos || !ParseNumber(text.substr(0, x), w) || !ParseNumber(text.substr(x + 1), h) ||
+            w < 1 || h < 1 || w > 8192 || h > 8192)
+          return Error{"--screenshot-size needs WIDTHxHEIGHT, each from 1 to 8192, such as 1080x1920, got \"" + text +
+                       "\""};
+        cl.screenshotSize = std::pair{w, h};
+      }
       if (a == "--seed") {
         std::uint64_t seed = 0;
         if (!ParseNumber(text, seed)) return Error{"--seed needs a whole number, got \"" + text + "\""};
@@ -128,9 +141,9 @@ Result<CommandLine> CommandLine::Parse(const std::vector<std::string>& args) {
       return Error{"unknown option \"" + a + "\""};
     }
   }
-  if ((cl.levelsCheck || cl.levelsPlay) && (cl.headless || cl.scriptFile || cl.frames || cl.dataDir || cl.seed))
+  if ((cl.levelsCheck || cl.levelsPlay) && (cl.headless || cl.scriptFile || cl.frames || cl.dataDir || cl.seed || cl.screenshotSize))
     return Error{"levels check and levels play take only --assets and --scene (and check --solve)"};
-  if (cl.uiCapture && (cl.headless || cl.scriptFile || cl.frames || cl.dataDir || cl.seed || cl.showDebugLog))
+  if (cl.uiCapture && (cl.headless || cl.scriptFile || cl.frames || cl.dataDir || cl.seed || cl.showDebugLog || cl.screenshotSize))
     return Error{"ui capture takes only --tween and --assets"};
   if (cl.scriptFile && cl.frames)
     return Error{"--frames does not go with --script: the script's steps say how long the run lasts"};

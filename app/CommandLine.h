@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/base/Result.h"
@@ -36,6 +37,8 @@ struct CommandLine {
   /// Frames to run; unset: 120 headless, until interrupted otherwise.
   std::optional<int> frames;
   std::optional<std::uint64_t> seed;
+  /// `--screenshot-size WxH`: the pixels of a script's screenshots.
+  std::optional<std::pair<int, int>> screenshotSize;
 
   /// The arguments after the program's name. Refuses unknown options, missing or empty
   /// values, numbers that are not whole or do not fit, and --frames beside --script.

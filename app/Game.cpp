@@ -1,13 +1,11 @@
 #include "Game.h"
 
-#include <algorithm>
 #include <cassert>
-#include <chrono>
-#include <thread>
 
 #include "GameRegistry.h"
 #include "platform/store/PlayerStore.h"
 #include "platform/assets/SceneFile.h"
+#include "platform/gl/PngImage.h"
 
 namespace tiedown {
 
@@ -72,19 +70,17 @@ Result<void> Game::Load() {
   return {};
 }
 
-void Game::RunRealTime(std::optional<int> frames, const std::function<bool()>& stop) {
-  using SteadyClock = std::chrono::steady_clock;
-  const auto period = std::chrono::duration_cast<SteadyClock::duration>(std::chrono::duration<double>(kHeadlessFrame));
-  auto last = SteadyClock::now();
-  auto next = last + period;
-  for (int done = 0; (!frames || done < *frames) && !stop() && !scene_->Quitting(); ++done) {
-    std::this_thread::sleep_until(next);
-    const auto now = SteadyClock::now();
-    loop_->Advance(std::chrono::duration<float>(now - last).count());
-    last = now;
-    // After a stall, pick the pace up from now rather than racing to catch up.
-    next = std::max(next + period, now);
+Result<void> Game::Screenshot(const std::filesystem::path& file) {
+  if (!offscreen_) {
+    auto made = OffscreenRenderer::Create(options_.screenshotWidth, options_.screenshotHeight, services_.log);
+    if (!made) return Error{made.ErrorMessage()};
+    offscreen_ = std::move(made).Value();
   }
+  PngImage image{offscreen_->Width(), offscreen_->Height(), offscreen_->Capture(*scene_)};
+  if (auto saved = image.Save(file); !saved) return saved;
+  services_.log.Info("Screenshot: " + file.string() + " (" + std::to_string(image.width) + "x" +
+                     std::to_string(image.height) + ")");
+  return {};
 }
 
 void Game::Quit() {

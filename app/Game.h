@@ -2,7 +2,6 @@
 
 #include <cstdint>
 #include <filesystem>
-#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -20,6 +19,8 @@
 #include "platform/services/Services.h"
 #include "platform/log/StdoutLogSink.h"
 #include "platform/ui/UiSystem.h"
+#include "platform/gl/OffscreenRenderer.h"
+#include "platform/render/DrawList2D.h"
 
 namespace tiedown {
 
@@ -36,6 +37,9 @@ class Game {
     /// when they cannot be opened) the recording backends.
     bool realOutputs = false;
     std::optional<std::uint64_t> seed;
+    /// The size of screenshots, in pixels.
+    int screenshotWidth = 1080;
+    int screenshotHeight = 1920;
   };
 
   static constexpr float kHeadlessFrame = 1.0f / 60.0f;
@@ -49,16 +53,25 @@ class Game {
   Result<void> Load();
 
   void Frames(int count) { loop_->AdvanceFrames(count, kHeadlessFrame); }
+  /// One frame of `realDeltaSeconds`, as a window's loop runs them.
+  void Advance(float realDeltaSeconds) { loop_->Advance(realDeltaSeconds); }
   void Seconds(double seconds) { loop_->AdvanceSeconds(seconds, kHeadlessFrame); }
   void AppPause(bool paused) { loop_->AppPause(paused); }
-  /// Runs frames at the pace of the clock (about 60 a second, each with its measured time)
-  /// until `frames` have run (unset: no limit) or `stop` returns true.
-  void RunRealTime(std::optional<int> frames, const std::function<bool()>& stop);
+  /// What draws each frame (step 8 of the frame loop), after the UI has filled the overlay: a
+  /// window's renderer; none headless. It must outlive the game or be withdrawn (null) first.
+  void SetRenderer(IRenderer* renderer) { ui_.SetNextRenderer(renderer); }
+  /// Draws the scene as it stands offscreen at the screenshot size and writes it as a PNG
+  /// file. The offscreen GL is made at the first screenshot, so runs that take none never
+  /// need it; the error says what is missing or which file could not be written.
+  Result<void> Screenshot(const std::filesystem::path& file);
   /// Quit steps, teardown, the store folded to its main file and the analytics written out.
   /// Idempotent.
   void Quit();
 
   Services& GetServices() { return services_; }
+  /// The screen overlay the UI fills each frame and the renderer draws over the world; the
+  /// scene's services provide it too (`Find<DrawList2D>`).
+  DrawList2D& Overlay() { return ui_.DrawList(); }
   Scene& GetScene() { return *scene_; }
   AssetDatabase& Assets() { return assets_; }
   UiSystem& Ui() { return ui_; }
@@ -82,6 +95,7 @@ class Game {
   AssetDatabase assets_;
   std::unique_ptr<Scene> scene_;
   std::unique_ptr<FrameLoop> loop_;
+  std::unique_ptr<OffscreenRenderer> offscreen_;
   bool quit_ = false;
 };
 

@@ -55,6 +55,12 @@ Result<void> RunHeadlessScript(Game& game, const HeadlessScript& script, const s
         GuardedStep(game.GetServices().log, *bus, "script send", [&] { bus->Event(step.message); });
         break;
       }
+      case Kind::Screenshot:
+        // The frame as the last one left it, drawn offscreen; a machine that cannot draw
+        // stops the run here like any step that cannot be carried out.
+        if (auto shot = game.Screenshot(step.file); !shot)
+          return Error{file + ": " + step.where + ": screenshot: " + shot.ErrorMessage()};
+        break;
       case Kind::Quit: game.Quit(); return {};
       case Kind::PointerDown:
       case Kind::PointerMove:

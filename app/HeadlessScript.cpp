@@ -11,7 +11,8 @@ namespace tiedown {
 namespace {
 
 constexpr const char* kStepNames =
-    "frames, seconds, pointerDown, pointerMove, pointerUp, click, keyDown, keyUp, send, appPause, appResume, quit";
+    "frames, seconds, pointerDown, pointerMove, pointerUp, click, keyDown, keyUp, send, screenshot, appPause, appResume, "
+    "quit";
 
 Result<ScriptStep> ParsePointer(ScriptStep step, const Json& value) {
   if (value.is_string() && !value.get<std::string>().empty()) {
@@ -68,6 +69,13 @@ Result<ScriptStep> ParseStep(const Json& entry, std::string where) {
       return Error{name + ": expected a key name, got " + DescribeJson(value)};
     step.kind = name == "keyDown" ? Kind::KeyDown : Kind::KeyUp;
     step.key = value.get<std::string>();
+    return step;
+  }
+  if (name == "screenshot") {
+    if (!value.is_string() || value.get<std::string>().empty())
+      return Error{"screenshot: expected the name of a PNG file, got " + DescribeJson(value)};
+    step.kind = Kind::Screenshot;
+    step.file = value.get<std::string>();
     return step;
   }
   if (name == "send") {

@@ -13,7 +13,7 @@ namespace tiedown {
 
 /// One step of a headless run.
 struct ScriptStep {
-  enum class Kind { Frames, Seconds, PointerDown, PointerMove, PointerUp, Click, KeyDown, KeyUp, AppPause, AppResume, Send, Quit };
+  enum class Kind { Frames, Seconds, PointerDown, PointerMove, PointerUp, Click, KeyDown, KeyUp, AppPause, AppResume, Send, Screenshot, Quit };
 
   Kind kind = Kind::Frames;
   int frames = 0;
@@ -22,6 +22,8 @@ struct ScriptStep {
   std::optional<Vec2> at;
   std::string object;
   std::string key;
+  /// Screenshot steps: the PNG file to write, relative to the working folder.
+  std::string file;
   /// Send steps: the bus message, as a control would send it.
   Message message = Message::None;
   /// "/steps/3": where the step stands in its file, for messages.
@@ -31,7 +33,8 @@ struct ScriptStep {
 /// A JSON script of steps that drives a headless run:
 /// `{"steps": [{"frames": 30}, {"seconds": 1.5}, {"pointerDown": [120, 400]},
 ///   {"pointerMove": "Truck"}, {"pointerUp": [300, 420]}, {"click": "RideButton"},
-///   {"keyDown": "D"}, {"keyUp": "D"}, {"send": "StartRide"}, "appPause", "appResume", "quit"]}`.
+///   {"keyDown": "D"}, {"keyUp": "D"}, {"send": "StartRide"}, {"screenshot": "ride.png"},
+///   "appPause", "appResume", "quit"]}`.
 /// Object names are only text here; the runner looks them up when their step runs.
 struct HeadlessScript {
   std::vector<ScriptStep> steps;

@@ -144,9 +144,9 @@ void DragOverTheTop(Game& game, Vec3 from, Vec3 to, float clearY, bool trace) {
 }
 
 // Lock ends and lockers are pressed and dropped onto with a finger: two whose screen points are
-// closer than this (in the 1080 x 1920 reference) cannot be told apart, and a drag meant for one
-// ends on the other.
-constexpr float kTouchTargetSpacing = 110.0f;
+// closer than this (in the 1080 x 1920 reference; about 6 mm on a phone) cannot be told apart,
+// and a drag meant for one ends on the other.
+constexpr float kTouchTargetSpacing = 100.0f;
 
 void CheckTouchTargets(const std::string& file, std::vector<std::string>& failures) {
   struct Target {

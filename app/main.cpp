@@ -1,6 +1,7 @@
 #include <csignal>
 #include <cstdio>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "CommandLine.h"
@@ -8,11 +9,12 @@
 #include "HeadlessRunner.h"
 #include "LevelChecker.h"
 #include "UiCapture.h"
+#include "WindowedRun.h"
 
 using namespace tiedown;
 
 namespace {
-// Set by Ctrl+C: the real-time loop finishes its frame and the game quits cleanly.
+// Set by Ctrl+C: the window's loop finishes its frame and the game quits cleanly.
 volatile std::sig_atomic_t interrupted = 0;
 void OnInterrupt(int) { interrupted = 1; }
 }  // namespace
@@ -85,7 +87,20 @@ int main(int argc, char** argv) {
   options.showDebugLog = cl.showDebugLog;
   options.seed = cl.seed;
   options.realOutputs = !cl.headless;
+  if (cl.screenshotSize) std::tie(options.screenshotWidth, options.screenshotHeight) = *cl.screenshotSize;
   Game game(options);
+  // The window comes before anything is loaded, so a machine without a display says so and
+  // leaves the data folder as it was.
+  std::unique_ptr<AppWindow> window;
+  if (!cl.headless && !script) {
+    auto opened = AppWindow::Open({}, game.GetServices().log);
+    if (!opened) {
+      std::fprintf(stderr, "tiedown: %s: to run without a window, use --headless --script FILE (see README)\n",
+                   opened.ErrorMessage().c_str());
+      return 1;
+    }
+    window = std::move(opened).Value();
+  }
   if (auto loaded = game.Load(); !loaded) {
     game.GetServices().log.Error(loaded.ErrorMessage());
     return 1;
@@ -103,10 +118,15 @@ int main(int argc, char** argv) {
     game.Frames(cl.frames.value_or(120));
     game.Quit();
   } else {
-    game.GetServices().log.Info("No window in this build yet: playing in real time; Ctrl+C quits");
+    auto renderer = GlRenderer::Create(game.GetServices().log);
+    if (!renderer) {
+      game.GetServices().log.Error("Cannot draw in the window: " + renderer.ErrorMessage());
+      game.Quit();
+      return 1;
+    }
     std::signal(SIGINT, OnInterrupt);
     std::signal(SIGTERM, OnInterrupt);
-    game.RunRealTime(cl.frames, [] { return interrupted != 0; });
+    RunInWindow(game, *window, *renderer.Value(), cl.frames, [] { return interrupted != 0; });
     game.Quit();
   }
   return 0;

@@ -8,7 +8,11 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   nlohmann-json3-dev libsqlite3-dev sqlite3 jq
   libopenal-dev libsdl2-dev libglm-dev libbullet-dev
-  libfreetype-dev fonts-dejavu-core libstb-dev
+  libfreetype-dev fonts-dejavu-core
+  libepoxy-dev libegl-dev libstb-dev
+  # Drawing with no display at all (screenshots, golden images): EGL's surfaceless platform
+  # and Mesa's software rasteriser.
+  libegl1 libegl-mesa0 libgl1-mesa-dri
 )
 if [ "${1:-}" = "--fuzz" ]; then
   # libclang-rt-14-dev holds libclang_rt.fuzzer-x86_64.a and the sanitizer runtimes.

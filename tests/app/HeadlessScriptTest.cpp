@@ -29,6 +29,7 @@ std::string Show(const ScriptStep& step) {
     case Kind::KeyDown: return "keyDown " + step.key;
     case Kind::KeyUp: return "keyUp " + step.key;
     case Kind::Send: return "send " + std::to_string(static_cast<int>(step.message));
+    case Kind::Screenshot: return "screenshot " + step.file;
     case Kind::AppPause: return "appPause";
     case Kind::AppResume: return "appResume";
     case Kind::Quit: return "quit";
@@ -40,15 +41,16 @@ TEST(HeadlessScriptTest, ReadsEveryKindOfStepAsWritten) {
   auto script = HeadlessScript::ParseText(R"({"$comment": "for people", "steps": [
     {"frames": 0}, {"frames": 2147483647}, {"seconds": 0}, {"seconds": 1.5},
     {"pointerDown": [120, 400]}, {"pointerMove": "Truck"}, {"pointerUp": [-3, 0.5]}, {"click": "Ride"},
-    {"keyDown": "D"}, {"keyUp": "E"}, {"send": "StartRide"}, "appPause", "appResume", "quit"]})",
+    {"keyDown": "D"}, {"keyUp": "E"}, {"send": "StartRide"}, {"screenshot": "shots/ride.png"}, "appPause",
+    "appResume", "quit"]})",
                                           "s.json");
   ASSERT_TRUE(script.Ok()) << script.ErrorMessage();
   std::vector<std::string> shown;
   for (const ScriptStep& step : script.Value().steps) shown.push_back(Show(step));
   EXPECT_EQ(shown, (std::vector<std::string>{"frames 0", "frames 2147483647", "seconds 0.000000", "seconds 1.500000",
                                              "pointerDown [120,400]", "pointerMove Truck", "pointerUp [-3,0]",
-                                             "click Ride", "keyDown D", "keyUp E", "send 300", "appPause", "appResume",
-                                             "quit"}));
+                                             "click Ride", "keyDown D", "keyUp E", "send 300", "screenshot shots/ride.png",
+                                             "appPause", "appResume", "quit"}));
   EXPECT_EQ(script.Value().steps[5].where, "/steps/5");
 }
 
@@ -82,6 +84,10 @@ TEST(HeadlessScriptTest, MalformedScriptsAreRefusedWithThePlaceAndTheReason) {
       {"empty key name", R"({"steps": [{"keyUp": ""}]})", "s.json: /steps/0: keyUp: expected a key name, got \"\""},
       {"a message the bus does not have", R"({"steps": [{"send": "Ride"}]})",
        "s.json: /steps/0: send: expected the name of a message, such as \"StartRide\", got \"Ride\""},
+      {"screenshot without a file", R"({"steps": [{"screenshot": ""}]})",
+       "s.json: /steps/0: screenshot: expected the name of a PNG file, got \"\""},
+      {"screenshot of a number", R"({"steps": [{"screenshot": 3}]})",
+       "s.json: /steps/0: screenshot: expected the name of a PNG file, got 3"},
       {"unknown step", R"({"steps": [{"jump": 3}]})", "s.json: /steps/0: unknown step \"jump\"; steps are frames"},
       {"unknown word step", R"({"steps": ["pause"]})", "s.json: /steps/0: unknown step \"pause\""},
       {"step of two keys", R"({"steps": [{"frames": 1, "seconds": 1}]})",

@@ -17,12 +17,10 @@ ROAD_GROUP = 2  # the scene's road: ropes hang over it without dragging on it
 ALL_BUT_ROAD = 0xFFFFFFFF & ~ROAD_GROUP
 
 
-def linear(hex_colour):
-    def channel(c):
-        c = int(c, 16) / 255
-        return round(c / 12.92 if c <= 0.04045 else ((c + 0.055) / 1.055) ** 2.4, 4)
+def colour(hex_colour):
+    """A palette entry as the renderer takes it: sRGB channels 0..1."""
     h = hex_colour.lstrip("#")
-    return [channel(h[0:2]), channel(h[2:4]), channel(h[4:6]), 1]
+    return [round(int(h[i:i + 2], 16) / 255, 3) for i in (0, 2, 4)] + [1]
 
 
 def material(name):
@@ -54,41 +52,58 @@ class Level:
         r, p, k, s = "rope%d" % i, "pin%d" % i, "lock%d" % i, "ropeSim%d" % i
         unit = {"id": r, "name": "Rope%d" % i, "parent": "#root", "position": [pin[0], pin[1], lock[2]],
                 "components": [{"type": "RopeUnit", "_pin": "#" + p, "_lock": "#" + k, "_rope": "#%s/Rope" % s,
-                                "useCustomColor": True, "customColor": linear(ROPE_COLOURS[i % len(ROPE_COLOURS)]),
+                                "useCustomColor": True, "customColor": colour(ROPE_COLOURS[i % len(ROPE_COLOURS)]),
                                 "localZDepth": lock[2], "tweenTimeLocker": 0.6}]}
         if comment:
             unit["$comment"] = comment
         self.objects += [
             unit,
-            {"id": p, "name": "Pin", "parent": "#" + r, "position": [0, 0, pin[2] - lock[2]], "scale": [0.16, 0.16, 0.16],
+            {"id": p, "name": "Pin", "parent": "#" + r, "position": [0, 0, pin[2] - lock[2]], "scale": [0.16, 0.08, 0.16],
              "components": [{"type": "MeshRenderer", "mesh": CYLINDER,
-                             "sharedMaterials": [material("pin"), material("rope")]}]},
-            {"$comment": "The grab handle: its presses go on to the rope unit.", "id": k, "name": "Lock",
-             "parent": "#" + r, "position": [lock[0] - pin[0], lock[1] - pin[1], 0],
-             "components": [renderer(SPHERE, "lock"), {"type": "SphereCollider", "trigger": True, "radius": 0.3},
+                             "sharedMaterials": [material("pin_metal"), material("rope_orange")]}]},
+            {"$comment": "The grab handle: its presses go on to the rope unit. Drawn at 0.3 of its size; the collider's radius is in that scale.",
+             "id": k, "name": "Lock", "parent": "#" + r, "position": [lock[0] - pin[0], lock[1] - pin[1], 0],
+             "scale": [0.3, 0.3, 0.3],
+             "components": [renderer(SPHERE, "lock"), {"type": "SphereCollider", "trigger": True, "radius": 1.0},
                             {"type": "OnMouseRedirector", "target": "#" + r}]},
             {"id": s, "name": "RopeSim", "parent": "#" + r, "active": False,
              "components": [{"type": "Rope", "pin": "#" + p, "lockEnd": "#" + k, "length": length,
-                             "mask": ALL_BUT_ROAD}, renderer(CYLINDER, "rope")]},
+                             "mask": ALL_BUT_ROAD}, renderer(CYLINDER, "rope_orange")]},
         ]
+        self.post("pinPost%d" % i, "#" + r, [0, 0, pin[2] - lock[2]], pin[1], "pin_metal")
+
+    def post(self, ident, parent, top, height, mat):
+        """A stake from the bed's surface (y 0) up to `top` (in the parent's frame, whose own y is
+        `height` above the bed): what a pin or a locker stands on. Looks only."""
+        if height < 0.1:
+            return
+        self.objects.append({"id": ident, "name": "Post", "parent": parent,
+                             "position": [top[0], top[1] - height / 2, top[2]], "scale": [0.07, height / 2, 0.07],
+                             "components": [{"type": "MeshRenderer", "mesh": CYLINDER, "sharedMaterials": [material(mat)],
+                                             "castShadows": False}]})
 
     def locker(self, at, comment=None):
+        """A free anchor at `at`: a yellow ring on a dark post, taking a lock end dropped on it."""
         i = self.lockers
         self.lockers += 1
         l, a = "locker%d" % i, "locker%dAnchor" % i
         o = {"id": l, "name": "Locker%d" % i, "parent": "#root", "position": list(at),
-             "components": [renderer(CYLINDER, "locker"), {"type": "SphereCollider", "trigger": True, "radius": 0.35},
+             "components": [{"type": "SphereCollider", "trigger": True, "radius": 0.35},
                             {"type": "Locker", "lockAnchor": "#" + a, "localZDepth": at[2]}]}
         if comment:
             o["$comment"] = comment
-        self.objects += [o, {"id": a, "name": "Anchor", "parent": "#" + l}]
+        self.objects += [o, {"id": a, "name": "Anchor", "parent": "#" + l},
+                         {"id": l + "Ring", "name": "Ring", "parent": "#" + l, "scale": [0.34, 0.34, 0.12],
+                          "components": [renderer(SPHERE, "locker_ring")]}]
+        self.post(l + "Post", "#" + l, [0, 0, 0], at[1], "locker_post")
 
     def box(self, at, size, mass=2.0, kind="crate", friction=0.7, comment=None):
+        """A box of cargo standing at `at` (its bottom centre); `kind` is its look: crate, box, barrel or fragile."""
         i = self.cargo
         self.cargo += 1
         o = {"id": "cargo%d" % i, "name": "Cargo%d" % i, "tag": "Cargo", "parent": "#root",
              "position": [at[0], at[1] + size[1] / 2, at[2]], "scale": list(size),
-             "components": [renderer(BOX, kind), {"type": "RigidBody", "mass": mass},
+             "components": [renderer(BOX, "cargo_" + kind), {"type": "RigidBody", "mass": mass},
                             {"type": "BoxCollider", "size": [1, 1, 1], "friction": friction}]}
         if comment:
             o["$comment"] = comment
@@ -258,7 +273,7 @@ def high_and_low(n):
 def reverse_brake(n):
     lv = Level(n, "Reverse, then a hard brake: two crates, two ropes, a decoy.", ride(6, REVERSE_BRAKE))
     strap(lv, -2.2, 0.5)
-    strap(lv, -0.5, 0.5, RIGHT)
+    strap(lv, -0.5, 0.5, RIGHT, out=0.7)
     lv.locker((RIGHT, 0.5, -2.2))
     lv.locker((LEFT, 0.5, -0.5))
     lv.locker((RIGHT, 1.2, -0.5), "decoy: on the second rope's side")
@@ -321,22 +336,6 @@ def passenger_and_crate(n):
     lv.passenger((0, 0, -1.6))
     lv.box((0, 0, 0.7), (1.2, 0.8, 0.8))
     return lv, [0, 2]
-
-
-@level
-def reverse_tall(n):
-    lv = Level(n, "Reverse and brake with a tall crate and a stack.", ride(6.5, REVERSE_BRAKE))
-    strap(lv, -2.2, 1.2)
-    strap(lv, -0.2, 0.25, RIGHT, out=1.2)
-    strap(lv, -0.2, 0.95, RIGHT, out=0.3, drop=0.3)
-    lv.locker((RIGHT, 1.2, -2.2))
-    lv.locker((RIGHT, 0.4, -2.2), "too low for the tall crate")
-    lv.locker((LEFT, 0.25, -0.2))
-    lv.locker((LEFT, 0.95, -0.2))
-    lv.box((0, 0, -1.7), (0.9, 1.5, 0.6), mass=2.5)
-    lv.box((0, 0, 0.5), (1.4, 0.6, 0.8))
-    lv.box((0, 0.6, 0.5), (1.0, 0.5, 0.6), mass=1.0, kind="box")
-    return lv, [0, 1, 3]
 
 
 @level
@@ -425,7 +424,23 @@ def reverse_tower(n):
     lv.box((0, 0, -1.6), (1.4, 0.5, 0.8))
     lv.box((0, 0.5, -1.6), (1.1, 0.45, 0.7), mass=1.2, kind="box")
     lv.box((0, 0.95, -1.6), (0.8, 0.45, 0.6), mass=0.8, kind="fragile")
-    return lv, [1, 0, 2]
+    return lv, [2, -1, -1]
+
+
+@level
+def reverse_tall(n):
+    lv = Level(n, "Reverse and brake with a tall crate and a stack.", ride(6.5, REVERSE_BRAKE))
+    strap(lv, -2.2, 1.2)
+    strap(lv, -0.2, 0.25, RIGHT, out=1.2)
+    strap(lv, -0.2, 0.95, RIGHT, out=0.3, drop=0.3)
+    lv.locker((RIGHT, 1.2, -2.2))
+    lv.locker((RIGHT, 0.4, -2.2), "too low for the tall crate")
+    lv.locker((LEFT, 0.2, -0.2))
+    lv.locker((LEFT, 1.0, -0.2))
+    lv.box((0, 0, -1.7), (0.9, 1.5, 0.6), mass=2.5)
+    lv.box((0, 0, 0.5), (1.4, 0.6, 0.8))
+    lv.box((0, 0.6, 0.5), (1.0, 0.5, 0.6), mass=1.0, kind="box")
+    return lv, [1, -1, 3]
 
 
 @level
@@ -433,16 +448,16 @@ def last_load(n):
     lv = Level(n, "Everything at once: three rows, three ropes, six lockers, the hardest launch.", ride(7.5, HARD_LAUNCH))
     strap(lv, -2.2, 0.5)
     strap(lv, -0.6, 1.1, RIGHT, out=1.2)
-    strap(lv, 1.2, 0.5, RIGHT, out=1.0)
+    strap(lv, 1.5, 0.5, RIGHT, out=1.0)
     lv.locker((RIGHT, 0.5, -2.2))
     lv.locker((RIGHT, 1.5, -2.2), "too high")
     lv.locker((LEFT, 1.1, -0.6))
     lv.locker((LEFT, 0.3, -0.6), "too low for the tall crate")
-    lv.locker((LEFT, 0.5, 1.2))
-    lv.locker((LEFT, 1.7, 1.2), "too high")
+    lv.locker((LEFT, 0.5, 1.5))
+    lv.locker((LEFT, 1.7, 1.5), "too high")
     lv.box((0, 0, -1.6), (1.2, 0.8, 0.7))
     lv.box((0, 0, 0.0), (0.8, 1.5, 0.6), mass=2.5, kind="box")
-    lv.box((0, 0, 1.6), (1.2, 0.8, 0.7), kind="barrel")
+    lv.box((0, 0, 1.9), (1.2, 0.8, 0.7), kind="barrel")
     return lv, [0, 2, 4]
 
 

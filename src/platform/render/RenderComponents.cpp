@@ -2,7 +2,9 @@
 
 #include "platform/assets/ComponentRegistry.h"
 #include "platform/render/Animator.h"
+#include "platform/render/DirectionalLight.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/render/SkyGradient.h"
 
 namespace tiedown {
 
@@ -23,6 +25,17 @@ void RegisterRenderComponents(ComponentRegistry& registry) {
       .Field("rotationY", &AnimatorClip::rotationY)
       .Field("rotationZ", &AnimatorClip::rotationZ);
   registry.Component<Animator>("Animator").Field("clip", &Animator::clip);
+  registry.Component<DirectionalLight>("DirectionalLight")
+      .Field("color", &DirectionalLight::color)
+      .Field("intensity", &DirectionalLight::intensity)
+      .Field("ambient", &DirectionalLight::ambient)
+      .Field("shadowStrength", &DirectionalLight::shadowStrength)
+      .Field("shadowDistance", &DirectionalLight::shadowDistance)
+      .Field("enabled", &DirectionalLight::enabled);
+  registry.Component<SkyGradient>("SkyGradient")
+      .Field("top", &SkyGradient::top)
+      .Field("horizon", &SkyGradient::horizon)
+      .Field("horizonHeight", &SkyGradient::horizonHeight);
 }
 
 }  // namespace tiedown

@@ -1,0 +1,95 @@
+// One frame of the shipped game during level 1's ride: the logic alone (headless, as the
+// tests run it) beside the logic with the renderer drawing every frame offscreen at 1080 x 1920
+// with 4x multisampling, waited for to the end (a software rasteriser draws on its own
+// threads). The difference is what drawing costs a frame; the goal is a whole frame within
+// 16.7 ms. Each case plays the same 300 frames (5 s) of the ride from its start.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <unistd.h>
+
+#include "AllocationCounter.inc"
+#include "Game.h"
+#include "RatioReport.h"
+#include "core/EventManager.h"
+#include "platform/gl/GlRenderer.h"
+#include "platform/gl/OffscreenRenderer.h"
+
+namespace tiedown {
+namespace {
+
+constexpr int kRideFrames = 300;
+
+// The shipped game on a throw-away data folder, 30 frames after loading, just after StartRide.
+struct RidingGame {
+  std::filesystem::path data;
+  std::unique_ptr<Game> game;
+
+  RidingGame() {
+    data = std::filesystem::temp_directory_path() / ("tiedown-bench-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(data);
+    Game::Options options;
+    options.dataDir = data;
+    options.seed = 1;
+    game = std::make_unique<Game>(options);
+    if (auto loaded = game->Load(); !loaded) std::fprintf(stderr, "%s\n", loaded.ErrorMessage().c_str());
+    game->Frames(30);
+    EventManager::Instance()->Event(Message::StartRide);
+  }
+  ~RidingGame() {
+    game->Quit();
+    game.reset();
+    std::filesystem::remove_all(data);
+  }
+};
+
+// Wall-clock time per frame: the rasteriser's threads are not in this thread's CPU time.
+void ReportFrames(benchmark::State& state, std::size_t before, std::chrono::steady_clock::time_point start) {
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  state.counters["ms/frame"] = seconds * 1e3 / static_cast<double>(state.iterations());
+  state.counters["allocs/frame"] =
+      static_cast<double>(bench::AllocationCount() - before) / static_cast<double>(state.iterations());
+}
+
+void BM_RideFrameLogic(benchmark::State& state) {
+  RidingGame riding;
+  const std::size_t before = bench::AllocationCount();
+  const auto start = std::chrono::steady_clock::now();
+  for (auto _ : state) riding.game->Frames(1);
+  ReportFrames(state, before, start);
+}
+
+void BM_RideFrameLogicAndRendering(benchmark::State& state) {
+  RidingGame riding;
+  auto offscreen = OffscreenRenderer::Create(1080, 1920, riding.game->GetServices().log);
+  if (!offscreen) {
+    state.SkipWithError(offscreen.ErrorMessage().c_str());
+    return;
+  }
+  riding.game->SetRenderer(&offscreen.Value()->Renderer());
+  // The first frames build the GL's shader variants; a running game has long done so.
+  offscreen.Value()->Renderer().Render(riding.game->GetScene());
+  offscreen.Value()->Finish();
+  const std::size_t before = bench::AllocationCount();
+  const auto start = std::chrono::steady_clock::now();
+  for (auto _ : state) {
+    riding.game->Frames(1);
+    offscreen.Value()->Finish();
+  }
+  ReportFrames(state, before, start);
+  riding.game->SetRenderer(nullptr);
+}
+
+BENCHMARK(BM_RideFrameLogic)->Iterations(kRideFrames)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_RideFrameLogicAndRendering)->Iterations(kRideFrames)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
+}  // namespace tiedown
+
+int main(int argc, char** argv) {
+  return tiedown::bench::RunWithRatios(argc, argv, {{"BM_RideFrameLogicAndRendering", "BM_RideFrameLogic", 0}});
+}
