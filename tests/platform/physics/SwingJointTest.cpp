@@ -202,6 +202,7 @@ TEST_P(SwingJointEndingTest, WhatIsLeftHangsOnOrFallsFree) {
   ASSERT_LT(Parting(c.middle, {0, -0.3f, 0}), 0.01f);
   Scene& scene = c.s.world.scene();
   RigidBody& upperBody = PhysicsScene::Body(c.upper);
+  const Ref<SwingJoint> middle = RefTo(c.middle);
   switch (GetParam()) {
     case Ending::DestroyJoint: scene.Destroy(c.middle); break;
     case Ending::DisableJoint: c.middle.SetEnabled(false); break;
@@ -227,7 +228,7 @@ TEST_P(SwingJointEndingTest, WhatIsLeftHangsOnOrFallsFree) {
     EXPECT_TRUE(c.top.Holding() && c.middle.Holding()) << "built again with the body";
     EXPECT_LT(Parting(c.middle, {0, -0.3f, 0}), 0.01f) << "about the same points as before";
   } else if (ending != Ending::DestroyLower) {
-    EXPECT_FALSE(c.middle.Holding());
+    EXPECT_FALSE(middle && middle->Holding()) << "gone, or holding nothing";
     EXPECT_LT(PhysicsScene::At(c.lower).y, 0.2f) << "the lower limb fell to the ground";
   }
   EXPECT_EQ(c.s.world.log().Count(LogLevel::Warning), 0);
