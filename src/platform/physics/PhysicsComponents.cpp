@@ -6,6 +6,7 @@
 #include "platform/physics/RigidBody.h"
 #include "platform/physics/Rope.h"
 #include "platform/physics/SphereCollider.h"
+#include "platform/physics/SwingJoint.h"
 
 namespace tiedown {
 
@@ -47,6 +48,12 @@ void RegisterPhysicsComponents(ComponentRegistry& registry) {
       .Field("friction", &Rope::friction)
       .Field("group", &Rope::group)
       .Field("mask", &Rope::mask);
+  registry.Component<SwingJoint>("SwingJoint")
+      .Field("anchor", &SwingJoint::anchor)
+      .Field("connectedBody", &SwingJoint::connectedBody)
+      .Field("axis", &SwingJoint::axis)
+      .Field("swingLimit", &SwingJoint::swingLimit)
+      .Field("twistLimit", &SwingJoint::twistLimit);
 }
 
 }  // namespace tiedown

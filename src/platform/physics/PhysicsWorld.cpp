@@ -12,6 +12,7 @@
 #include "platform/physics/ITriggerReceiver.h"
 #include "platform/physics/RigidBody.h"
 #include "platform/physics/Rope.h"
+#include "platform/physics/SwingJoint.h"
 #include "platform/scene/Scene.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/scene/StepGuard.h"
@@ -83,6 +84,25 @@ struct RopeEntry {
   float rampFrom = 0;
   float rampTo = 0;
   int rampStep = 0;
+};
+
+/// A joint as the simulation holds it: where it sits on each body (a frame whose x axis is
+/// the joint's axis, in that body's frame, or in the world's when fixed to it), taken at its
+/// first build and kept through rebuilds of either body, and the constraint while both are
+/// simulated.
+struct JointEntry {
+  Ref<SwingJoint> joint;
+  SwingJoint* raw = nullptr;
+  std::unique_ptr<btTypedConstraint> constraint;
+  BodyEntry* bodies[2] = {nullptr, nullptr};
+  // What the first build read: the connected body, the frames and the limits in radians.
+  bool placed = false;
+  Ref<RigidBody> connected;
+  btTransform frames[2] = {btTransform::getIdentity(), btTransform::getIdentity()};
+  bool limited = false;
+  btScalar swing = 0;
+  btScalar twist = 0;
+  bool warned = false;
 };
 
 namespace {
@@ -205,7 +225,14 @@ struct PhysicsWorld::Impl {
   }
   ~Impl() {
     // Whatever is left (a scene freed without its steps) leaves the world before the world
-    // goes, and its components forget it. Ropes first: their joints hold bodies.
+    // goes, and its components forget it. Joints and ropes first: they hold bodies.
+    for (auto& j : joints) {
+      DropJoint(*j);
+      if (SwingJoint* joint = j->joint.TryGet()) {
+        joint->entry_ = nullptr;
+        joint->world_ = nullptr;
+      }
+    }
     for (auto& r : ropes) {
       ReleaseRope(*r);
       if (Rope* rope = r->rope.TryGet()) {
@@ -235,7 +262,10 @@ struct PhysicsWorld::Impl {
       rb->linearVelocity_ = FromBt(b.rigid->getLinearVelocity());
       rb->angularVelocity_ = FromBt(b.rigid->getAngularVelocity());
     }
-    // A rope end fixed to the body lets go now, and finds the rebuilt body before the next step.
+    // Joints and rope ends fixed to the body let go now (Bullet keeps pointers to it), and find
+    // the rebuilt body before the next step.
+    for (auto& j : joints)
+      if (j->bodies[0] == &b || j->bodies[1] == &b) DropJoint(*j);
     for (auto& r : ropes)
       for (RopeEnd& end : r->ends)
         if (end.body == &b) DropEnd(end);
@@ -537,6 +567,85 @@ struct PhysicsWorld::Impl {
     joints.push_back(FromBt(r.segments.back()->getWorldTransform() * up));
   }
 
+  void DropJoint(JointEntry& j) {
+    if (j.constraint) world.removeConstraint(j.constraint.get());
+    j.constraint.reset();
+    j.bodies[0] = j.bodies[1] = nullptr;
+    if (SwingJoint* joint = j.joint.TryGet()) joint->holding_ = false;
+  }
+
+  static void WarnOnce(JointEntry& j, const std::string& problem) {
+    if (j.warned) return;
+    j.warned = true;
+    j.raw->GetScene().GetLog().Warning("SwingJoint on '" + j.raw->GetSceneObject().Name() + "' " + problem);
+  }
+
+  /// Degrees as authored to the radians of a span: 0 (free) is the widest span there is.
+  static btScalar Span(JointEntry& j, float degrees, const char* name) {
+    if (!(degrees >= 0 && degrees < 180)) {
+      WarnOnce(j, std::string("has ") + name + " " + std::to_string(degrees) + "; read as " +
+                      (degrees >= 180 ? "179" : "0 (free)"));
+      degrees = degrees >= 180 ? 179 : 0;
+    }
+    return degrees > 0 ? btScalar(degrees) * SIMD_RADS_PER_DEG : SIMD_PI;
+  }
+
+  /// The joint's frames on both bodies from their poses now: its rest pose.
+  void PlaceJoint(JointEntry& j, const RigidBody& own, const RigidBody* connected) {
+    const SwingJoint& joint = *j.raw;
+    const Transform::Pose pose = own.GetTransform().WorldPose();
+    Vec3 axis = joint.axis;
+    if (!(axis.Length() > 1e-6f)) {
+      WarnOnce(j, "has a zero axis; read as up");
+      axis = Vec3::Up();
+    }
+    const btVector3 along = ToBt(pose.rotation * axis).normalized();
+    const btTransform atJoint(shortestArcQuat(btVector3(1, 0, 0), along), ToBt(pose.Apply(joint.anchor)));
+    j.frames[0] = ToBt(pose.position, pose.rotation).inverse() * atJoint;
+    j.frames[1] = connected ? WorldTransformOf(connected->GetTransform()).inverse() * atJoint : atJoint;
+    j.limited = joint.swingLimit != 0 || joint.twistLimit != 0;
+    j.swing = Span(j, joint.swingLimit, "swingLimit");
+    j.twist = Span(j, joint.twistLimit, "twistLimit");
+    j.placed = true;
+  }
+
+  /// Builds the constraint once both bodies are simulated; until then the joint waits.
+  void BuildJoint(JointEntry& j) {
+    SwingJoint& joint = *j.raw;
+    const Ref<RigidBody> own = joint.GetComponent<RigidBody>();
+    if (!own) {
+      // Once built, a body taken away at run time is not an authoring slip.
+      if (!j.placed) WarnOnce(j, "has no RigidBody on its object; it holds nothing");
+      return;
+    }
+    const Ref<RigidBody> connected = j.placed ? j.connected : joint.connectedBody;
+    const bool toWorld = connected.Identity() == nullptr;
+    // A connected body that was destroyed leaves nothing to hold.
+    if (!toWorld && !connected) return;
+    if (connected == own) return WarnOnce(j, "is connected to its own body; it holds nothing");
+    BodyEntry* a = own->entry_;
+    BodyEntry* b = toWorld ? nullptr : connected->entry_;
+    if (!a || !a->rigid || (!toWorld && (!b || !b->rigid))) return;
+    if (!j.placed) {
+      j.connected = connected;
+      PlaceJoint(j, *own, connected.TryGet());
+    }
+    btRigidBody& other = toWorld ? ground : *b->rigid;
+    if (j.limited) {
+      auto cone = std::make_unique<btConeTwistConstraint>(*a->rigid, other, j.frames[0], j.frames[1]);
+      cone->setLimit(j.swing, j.swing, j.twist);
+      j.constraint = std::move(cone);
+    } else {
+      j.constraint = std::make_unique<btPoint2PointConstraint>(*a->rigid, other, j.frames[0].getOrigin(),
+                                                                j.frames[1].getOrigin());
+    }
+    j.bodies[0] = a;
+    j.bodies[1] = b;
+    // The joined pair does not push itself apart; against the world there is nothing to skip.
+    world.addConstraint(j.constraint.get(), !toWorld);
+    joint.holding_ = true;
+  }
+
   /// Builds what joined or changed since the last step or ray, in the order it joined.
   void Flush() {
     // Components freed without their steps (a scene dropped without quitting) are let go of
@@ -547,9 +656,14 @@ struct PhysicsWorld::Impl {
       for (const auto& b : bodies) dirty |= !b->body;
     if (!dirty)
       for (const auto& r : ropes) dirty |= !r->rope;
+    if (!dirty)
+      for (const auto& j : joints) dirty |= !j->joint;
     if (!dirty) return;
     dirty = false;
     // A scene freed without its steps leaves entries whose components are gone.
+    for (auto& j : joints)
+      if (!j->joint) DropJoint(*j);
+    std::erase_if(joints, [](const auto& j) { return !j->joint; });
     for (auto& r : ropes)
       if (!r->rope) ReleaseRope(*r);
     std::erase_if(ropes, [](const auto& r) { return !r->rope; });
@@ -583,7 +697,9 @@ struct PhysicsWorld::Impl {
     }
     for (auto& b : bodies)
       if (b->dirty) BuildRigid(*b);
-    // After the bodies: a rope's ends are fixed to them.
+    // After the bodies: joints hold them, and a rope's ends are fixed to them.
+    for (auto& j : joints)
+      if (!j->constraint) BuildJoint(*j);
     for (auto& r : ropes)
       if (r->segments.empty()) BuildRope(*r);
   }
@@ -726,6 +842,9 @@ struct PhysicsWorld::Impl {
     }
   }
 
+  // What a joint fixed to the world holds on to: a body of no mass at the origin, never
+  // added to the world.
+  btRigidBody ground{btRigidBody::btRigidBodyConstructionInfo(0, nullptr, nullptr)};
   btDefaultCollisionConfiguration configuration;
   btCollisionDispatcher dispatcher;
   btDbvtBroadphase broadphase;
@@ -736,6 +855,7 @@ struct PhysicsWorld::Impl {
   std::vector<std::unique_ptr<ColliderEntry>> colliders;
   std::vector<std::unique_ptr<BodyEntry>> bodies;
   std::vector<std::unique_ptr<RopeEntry>> ropes;
+  std::vector<std::unique_ptr<JointEntry>> joints;
   std::vector<Touch> touching;
   std::vector<TriggerEvent> events;
   bool dirty = false;
@@ -859,6 +979,27 @@ void PhysicsWorld::Leave(Rope& rope) {
   rope.joints_.clear();
   rope.restSpacing_ = 0;
   std::erase_if(m.ropes, [&](const auto& r) { return r.get() == entry; });
+}
+
+void PhysicsWorld::Join(SwingJoint& joint) {
+  assert(!impl_->simulating && "a joint joined the world while it was simulating");
+  auto entry = std::make_unique<JointEntry>();
+  entry->joint = RefTo(joint);
+  entry->raw = &joint;
+  joint.entry_ = entry.get();
+  joint.world_ = this;
+  impl_->joints.push_back(std::move(entry));
+  impl_->dirty = true;
+}
+
+void PhysicsWorld::Leave(SwingJoint& joint) {
+  Impl& m = *impl_;
+  JointEntry* entry = joint.entry_;
+  if (!entry) return;
+  m.DropJoint(*entry);
+  joint.entry_ = nullptr;
+  joint.world_ = nullptr;
+  std::erase_if(m.joints, [&](const auto& j) { return j.get() == entry; });
 }
 
 Vec3 PhysicsWorld::LinearVelocityOf(const BodyEntry& entry) const {

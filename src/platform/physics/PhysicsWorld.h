@@ -15,7 +15,9 @@ namespace tiedown {
 
 class RigidBody;
 class Rope;
+class SwingJoint;
 struct BodyEntry;
+struct JointEntry;
 struct RopeEntry;
 
 /// The rigid-body simulation of a scene: the colliders and bodies that are enabled, stepped
@@ -31,6 +33,7 @@ struct RopeEntry;
 /// The same set-up and the same calls give bit-identical poses, in one process or across
 /// processes. Ropes are simulated in the same substeps: their ends fixed to bodies move with
 /// those bodies, ends that follow a transform reach it in equal parts, one per substep.
+/// Joints are built after the bodies they hold and leave the world before either body does.
 class PhysicsWorld final : public IPhysicsWorld {
  public:
   static constexpr int kSubsteps = 4;
@@ -62,12 +65,15 @@ class PhysicsWorld final : public IPhysicsWorld {
   friend class Collider;
   friend class RigidBody;
   friend class Rope;
+  friend class SwingJoint;
   void Join(Collider& collider);
   void Leave(Collider& collider);
   void Join(RigidBody& body);
   void Leave(RigidBody& body);
   void Join(Rope& rope);
   void Leave(Rope& rope);
+  void Join(SwingJoint& joint);
+  void Leave(SwingJoint& joint);
   Vec3 LinearVelocityOf(const BodyEntry& entry) const;
   Vec3 AngularVelocityOf(const BodyEntry& entry) const;
   void SetVelocities(BodyEntry& entry, Vec3 linear, Vec3 angular);

@@ -9,6 +9,7 @@
 #include "platform/assets/SceneFile.h"
 #include "platform/physics/CapsuleCollider.h"
 #include "platform/physics/Rope.h"
+#include "platform/physics/SwingJoint.h"
 
 namespace tiedown {
 namespace {
@@ -92,6 +93,31 @@ TEST_F(LoadedPhysics, RopeFieldsLoadAndAnInactiveRopeIsBuiltWhenActivated) {
   // Laid along the line, a fifth shorter than the rope: one step in, the ends are still closing.
   EXPECT_LT(Vec3::Distance(rope->Joints().front(), {-1, 2, 0}), 0.05f);
   EXPECT_LT(Vec3::Distance(rope->Joints().back(), {1, 2, 0}), 0.05f);
+}
+
+TEST_F(LoadedPhysics, JointFieldsLoadAndTheJointHoldsOnceBothBodiesAreBuilt) {
+  auto loaded = Load(R"({"objects": [
+    {"id": "torso", "name": "Torso", "position": [0, 2, 0], "components": [
+      {"type": "RigidBody", "kinematic": true}, {"type": "BoxCollider", "size": [0.4, 0.6, 0.2]}]},
+    {"name": "Arm", "position": [0.3, 1.8, 0], "components": [
+      {"type": "RigidBody"}, {"type": "CapsuleCollider", "radius": 0.05, "height": 0.4},
+      {"type": "SwingJoint", "anchor": [0, 0.15, 0], "connectedBody": "#torso", "axis": [0, -1, 0],
+       "swingLimit": 80, "twistLimit": 25}]}
+  ]})");
+  ASSERT_TRUE(loaded.Ok()) << loaded.ErrorMessage();
+  auto joint = s.world.scene().Find("Arm")->GetComponent<SwingJoint>();
+  EXPECT_EQ(joint->anchor, Vec3(0, 0.15f, 0));
+  EXPECT_EQ(&joint->connectedBody->GetSceneObject(), s.world.scene().Find("Torso").TryGet());
+  EXPECT_EQ(joint->axis, Vec3(0, -1, 0));
+  EXPECT_EQ(joint->swingLimit, 80.0f);
+  EXPECT_EQ(joint->twistLimit, 25.0f);
+
+  s.world.Start();
+  EXPECT_FALSE(joint->Holding());
+  s.Steps(60);
+  EXPECT_TRUE(joint->Holding());
+  EXPECT_LT(Vec3::Distance(joint->GetTransform().LocalToWorld(joint->anchor), {0.3f, 1.95f, 0}), 0.01f)
+      << "hangs from the kinematic torso";
 }
 
 TEST_F(LoadedPhysics, ABadValueNamesTheField) {
