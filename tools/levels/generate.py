@@ -110,21 +110,33 @@ class Level:
         self.objects.append(o)
 
     def passenger(self, at, comment=None):
-        """A standing passenger: animated and held until the ride starts, then limp."""
+        """A standing passenger, copied in from templates/passenger.json (a jointed ragdoll,
+        animated and held until the ride starts, then limp), feet at `at`."""
         i = self.cargo
         self.cargo += 1
-        o = {"id": "cargo%d" % i, "name": "Passenger", "parent": "#root", "tag": "Cargo",
-             "position": [at[0], at[1] + 0.8, at[2]],
-             "components": [{"type": "RigidBody", "mass": 3},
-                            {"type": "CapsuleCollider", "radius": 0.25, "height": 1.6, "friction": 0.7},
-                            {"type": "Animator"}, {"type": "RagdollController"}]}
-        if comment:
-            o["$comment"] = comment
-        self.objects += [o,
-                         {"id": "cargo%dBody" % i, "name": "Body", "parent": "#cargo%d" % i, "position": [0, -0.15, 0],
-                          "scale": [0.5, 1.1, 0.5], "components": [renderer(CAPSULE, "shirt")]},
-                         {"id": "cargo%dHead" % i, "name": "Head", "parent": "#cargo%d" % i, "position": [0, 0.6, 0],
-                          "scale": [0.36, 0.36, 0.36], "components": [renderer(SPHERE, "skin")]}]
+        prefix = "passenger%d_" % i
+        with open(os.path.join(ROOT, "..", "templates", "passenger.json")) as f:
+            template = json.load(f)["objects"]
+
+        def rewire(value):
+            if isinstance(value, str) and value.startswith("#"):
+                return "#" + prefix + value[1:]
+            if isinstance(value, list):
+                return [rewire(v) for v in value]
+            if isinstance(value, dict):
+                return {k: rewire(v) for k, v in value.items()}
+            return value
+
+        for o in template:
+            o = rewire(o)
+            o["id"] = prefix + o["id"]
+            if "parent" not in o:
+                o["parent"] = "#root"
+                o["name"] = "Passenger%d" % i
+                o["position"] = list(at)
+                if comment:
+                    o["$comment"] = comment
+            self.objects.append(o)
 
     def check_spacing(self):
         """Lock ends and lockers closer than a finger's width apart steal each other's presses
@@ -224,14 +236,15 @@ def tall_crate(n):
     return lv, [1]
 
 
-def passenger(n):  # waits for the jointed passenger: a single capsule slides out under its rope
-
-    lv = Level(n, "A passenger who goes limp when the truck moves off: strap them high.", ride(6, LAUNCH))
-    strap(lv, -2.1, 1.25)
-    lv.locker((RIGHT, 0.35, -2.1), "too low: the passenger folds over it")
-    lv.locker((RIGHT, 1.25, -2.1))
+@level
+def passenger(n):
+    lv = Level(n, "A passenger who goes limp when the truck moves off: two ropes crossed behind them hold the legs and the chest; side by side they let the passenger fold over.", ride(6, LAUNCH))
+    strap(lv, -1.9, 0.4)
+    strap(lv, -1.9, 1.15, out=0.8)
+    lv.locker((RIGHT, 0.4, -1.9))
+    lv.locker((RIGHT, 1.15, -1.9))
     lv.passenger((0, 0, -1.6))
-    return lv, [1]
+    return lv, [1, 0]
 
 
 @level
@@ -327,15 +340,16 @@ def fragile_tower(n):
 
 @level
 def passenger_and_crate(n):
-    lv = Level(n, "A passenger at the back and a crate ahead of them.", ride(6.5, HARD_LAUNCH))
-    strap(lv, -2.1, 1.1)
-    strap(lv, 0.0, 0.5, RIGHT, out=1.2)
-    lv.locker((RIGHT, 1.1, -2.1))
-    lv.locker((RIGHT, 0.3, -2.1), "too low for the passenger")
-    lv.locker((LEFT, 0.5, 0.0))
+    lv = Level(n, "A passenger at the back and a crate ahead of them.", ride(6.5, LAUNCH))
+    strap(lv, -1.9, 0.4)
+    strap(lv, -1.9, 1.15, out=0.8)
+    strap(lv, 0.3, 0.6, out=1.6)
+    lv.locker((RIGHT, 0.4, -1.9))
+    lv.locker((RIGHT, 1.15, -1.9))
+    lv.locker((RIGHT, 0.9, 0.3))
     lv.passenger((0, 0, -1.6))
-    lv.box((0, 0, 0.7), (1.2, 0.8, 0.8))
-    return lv, [0, 2]
+    lv.box((0, 0, 1.0), (1.2, 0.8, 0.8))
+    return lv, [-1, 0, 1]
 
 
 @level
