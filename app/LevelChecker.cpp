@@ -216,6 +216,13 @@ LevelChecker::Outcome LevelChecker::Play(const Options& o, int level, const std:
   const auto lockers = FreeLockers();
   InputState& input = game.GetServices().input;
   bool dragged = false;
+  for (const int locker : assignment)
+    if (locker >= static_cast<int>(lockers.size())) {
+      game.GetScene().GetLog().Error("level " + std::to_string(level) + " has " + std::to_string(lockers.size()) +
+                                     " free lockers; the assignment names locker " + std::to_string(locker));
+      game.Quit();
+      return Outcome::NotPlayable;
+    }
   for (std::size_t i = 0; i < assignment.size() && i < gameplay->currentRopeUnits.size(); ++i) {
     if (assignment[i] < 0) continue;
     RopeUnit& rope = gameplay->currentRopeUnits[i].Get();

@@ -17,8 +17,8 @@ void BM_WholeLevelWithThreeRopesTied(benchmark::State& state) {
   const std::vector<int> winning{0, 2, 4};
   constexpr double kRideSeconds = 8.0;
   for (auto _ : state) {
-    const auto outcome = tiedown::LevelChecker::Play(options, 20, winning);
-    if (outcome != tiedown::LevelChecker::Outcome::Won) state.SkipWithError("level 20's recorded win did not win");
+    const auto outcome = tiedown::LevelChecker::Play(options, 21, winning);
+    if (outcome != tiedown::LevelChecker::Outcome::Won) state.SkipWithError("level 21's recorded win did not win");
   }
   state.counters["ride_x_real_time"] =
       benchmark::Counter(kRideSeconds * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);

@@ -108,27 +108,42 @@ TEST_F(LevelCheckerTest, RefusesAGameplayManagerCreatedBeforeTheLevelManager) {
 namespace tiedown {
 namespace {
 
+struct ShippedLevel {
+  std::string file;
+  std::vector<int> winning;
+};
+
+// The scene's level list in play order, each with the win its file records.
+std::vector<ShippedLevel> ShippedLevels(const fs::path& assets) {
+  std::vector<ShippedLevel> levels;
+  const std::string list = ReadText(assets / "scenes/game.scene.json");
+  for (std::size_t at = list.find("levels/level_"); at != std::string::npos; at = list.find("levels/level_", at + 1)) {
+    ShippedLevel level{list.substr(at, list.find('"', at) - at), {}};
+    const std::string text = ReadText(assets / level.file);
+    const auto open = text.find('[', text.find("winningAssignment"));
+    std::stringstream entries(text.substr(open + 1, text.find(']', open) - open - 1));
+    for (std::string entry; std::getline(entries, entry, ',');) level.winning.push_back(std::stoi(entry));
+    levels.push_back(std::move(level));
+  }
+  return levels;
+}
+
 // Every shipped level keeps the win it records: replayed through the pointer as a player's
 // drags, it keeps the cargo aboard; and with nothing tied the same ride throws it off.
 TEST(LevelReplayTest, EachLevelsRecordedWinWinsAndItsUntiedRideLoses) {
   LevelChecker::Options options;
   options.assetDir = fs::path(TIEDOWN_SOURCE_DIR) / "assets";
-  const std::string list = ReadText(options.assetDir / "scenes/game.scene.json");
-  int level = 0;
-  for (std::size_t at = list.find("levels/level_"); at != std::string::npos; at = list.find("levels/level_", at + 1)) {
-    ++level;
-    const std::string file = list.substr(at, list.find('"', at) - at);
-    const std::string text = ReadText(options.assetDir / file);
-    const auto open = text.find('[', text.find("winningAssignment"));
-    ASSERT_NE(open, std::string::npos) << file << " records a win";
-    std::vector<int> winning;
-    std::stringstream entries(text.substr(open + 1, text.find(']', open) - open - 1));
-    for (std::string entry; std::getline(entries, entry, ',');) winning.push_back(std::stoi(entry));
-    EXPECT_EQ(LevelChecker::Play(options, level, winning), LevelChecker::Outcome::Won) << file;
+  const auto levels = ShippedLevels(options.assetDir);
+  for (std::size_t i = 0; i < levels.size(); ++i) {
+    const int level = static_cast<int>(i) + 1;
+    const auto& winning = levels[i].winning;
+    ASSERT_FALSE(winning.empty()) << levels[i].file << " records a win";
+    EXPECT_EQ(LevelChecker::Play(options, level, winning), LevelChecker::Outcome::Won) << levels[i].file;
     EXPECT_EQ(LevelChecker::Play(options, level, std::vector<int>(winning.size(), -1)), LevelChecker::Outcome::Lost)
-        << file;
+        << levels[i].file;
   }
-  EXPECT_GE(level, 20) << "the shipped level list";
+  EXPECT_GE(levels.size(), 20u) << "the shipped level list";
+  EXPECT_EQ(LevelChecker::Play(options, 1, {7}), LevelChecker::Outcome::NotPlayable) << "a locker level 1 lacks";
 }
 
 // The last level, with three ropes and three rows of cargo, played twice here and once in a
@@ -136,10 +151,13 @@ TEST(LevelReplayTest, EachLevelsRecordedWinWinsAndItsUntiedRideLoses) {
 TEST(LevelReplayTest, AWholeRideEndsTheSameToTheBitInThisProcessAndAnother) {
   LevelChecker::Options options;
   options.assetDir = fs::path(TIEDOWN_SOURCE_DIR) / "assets";
-  const std::vector<int> assignment{0, 2, 4};
+  const auto levels = ShippedLevels(options.assetDir);
+  ASSERT_FALSE(levels.empty());
+  const int last = static_cast<int>(levels.size());
+  const std::vector<int> assignment = levels.back().winning;
   std::string first, second;
-  ASSERT_EQ(LevelChecker::Play(options, 20, assignment, &first), LevelChecker::Outcome::Won);
-  ASSERT_EQ(LevelChecker::Play(options, 20, assignment, &second), LevelChecker::Outcome::Won);
+  ASSERT_EQ(LevelChecker::Play(options, last, assignment, &first), LevelChecker::Outcome::Won);
+  ASSERT_EQ(LevelChecker::Play(options, last, assignment, &second), LevelChecker::Outcome::Won);
   EXPECT_FALSE(first.empty());
   EXPECT_EQ(first, second);
 
@@ -149,7 +167,7 @@ TEST(LevelReplayTest, AWholeRideEndsTheSameToTheBitInThisProcessAndAnother) {
   if (child == 0) {
     close(pipeEnds[0]);
     std::string poses;
-    LevelChecker::Play(options, 20, assignment, &poses);
+    LevelChecker::Play(options, last, assignment, &poses);
     const ssize_t written = write(pipeEnds[1], poses.data(), poses.size());
     _exit(written == static_cast<ssize_t>(poses.size()) ? 0 : 1);
   }
