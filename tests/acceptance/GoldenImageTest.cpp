@@ -67,7 +67,10 @@ TEST_P(GoldenImageTest, DrawsTheStoredImage) {
   const auto settings = nlohmann::json::parse(test::ReadFile(script));
   fs::create_directories(kResults);
   test::TempDir data;
-  std::string command = "cd '" + kResults.string() + "' && '" + TIEDOWN_BINARY + "' --headless --seed 1 --data-dir '" +
+  // LeakSanitizer's stop-the-world at exit can crash among Mesa's rasteriser threads (seen once
+  // in a clean CI run); memory errors are still caught, only the exit-time leak scan is off.
+  std::string command = "cd '" + kResults.string() + "' && ASAN_OPTIONS=detect_leaks=0 '" + TIEDOWN_BINARY +
+                        "' --headless --seed 1 --data-dir '" +
                         data.Path().string() + "' --script '" + script.string() + "'";
   if (settings.contains("$scene"))
     command += " --scene '" + (kGoldens / settings["$scene"].get<std::string>()).string() + "'";
