@@ -76,6 +76,8 @@ class UiSystem final : public IPointerEventDispatcher, public IRenderer {
    private:
     UiSystem& ui_;
     IPointerHitTest& world_;
+    // The press now held began on the world (a lock end being dragged), not on the UI.
+    bool worldPress_ = false;
   };
   /// One graphic that takes the pointer, in draw order; valid until the next layout.
   struct Target {

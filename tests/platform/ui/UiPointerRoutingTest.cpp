@@ -69,6 +69,25 @@ TEST(UiPointerRoutingTest, AnActiveInputBlockerTakesEveryPress) {
   EXPECT_EQ(clicks, 1);
 }
 
+// A press that began on the world stays with it when a blocker comes up mid-drag (a window
+// animating open after a rope is picked up); the next press meets the blocker.
+TEST(UiPointerRoutingTest, ADragThatBeganOnTheWorldOutlastsABlockerRaisedDuringIt) {
+  test::UiWorld u;
+  SceneObject& blocker = u.Box("Blocker", {0, 0}, {0, 0}).GetSceneObject();
+  blocker.AddComponent<InputBlocker>();
+  blocker.SetActive(false);
+  u.world.Start();
+  u.input().PointerDown({500, 500});
+  EXPECT_EQ(u.Frame(), (test::Journal{"World:press"}));
+  blocker.SetActive(true);
+  u.input().PointerMove({520, 540});
+  u.Frame();
+  EXPECT_EQ(u.ui.Pointer().Hovered().TryGet(), u.worldHits.object.TryGet()) << "the drag still sees the world";
+  u.input().PointerUp({520, 540});
+  EXPECT_EQ(u.Frame(), (test::Journal{"World:click"}));
+  EXPECT_EQ(u.Tap({500, 500}), test::Journal{}) << "a new press meets the blocker";
+}
+
 // Canvases stack by their sort order, whatever their order in the hierarchy.
 TEST(UiPointerRoutingTest, AHigherSortOrderCanvasIsOnTop) {
   test::UiWorld u;
