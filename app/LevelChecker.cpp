@@ -82,7 +82,8 @@ bool StartAtLevel(Game& game, const LevelChecker::Options& o, const fs::path& da
     first.Quit();
   }
   if (!game.Load()) return false;
-  game.Frames(2);
+  // Long enough for the main menu to finish arriving: its input blocker is up until then.
+  game.Seconds(0.5);
   return true;
 }
 

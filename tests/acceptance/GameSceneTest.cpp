@@ -119,7 +119,7 @@ TEST_F(GameSceneTest, FirstLaunchLoadsLevelOneAndAnUntiedRideLosesIt) {
 TEST_F(GameSceneTest, APointerDragPutsTheLockEndOnTheLocker) {
   Game game(Options());
   ASSERT_TRUE(game.Load().Ok());
-  game.Frames(2);
+  game.Seconds(0.5);  // the main menu arrives (its blocker up) before presses reach the world
   const Ref<GameplayManager> gameplay = GameplayManager::Instance();
   RopeUnit& rope = gameplay->currentRopeUnits.at(0).Get();
   const Ref<Locker> locker = LevelManager::Instance()->currentLevelSetup->FindInSubtree<Locker>();

@@ -27,7 +27,7 @@ TEST(InterfaceRunTest, MenuSettingsAndPlayByThePointerAndTheSettingsKeptForTheNe
   {
     Game game(folder.Options());
     ASSERT_TRUE(game.Load().Ok());
-    game.Frames(2);
+    game.Seconds(0.5);  // the main menu arrives before it takes presses
     Scene& scene = game.GetScene();
     EXPECT_TRUE(Open(game, "MainMenuWindow"));
     EXPECT_EQ(scene.Find("MainMenuLevel")->GetComponent<TextLabel>()->Text(), "Level 1");
@@ -73,7 +73,7 @@ TEST(InterfaceRunTest, TheShippedWindowsFinishAnimatingWhileTheGameIsPaused) {
   test::ShippedGameFolder folder;
   Game game(folder.Options());
   ASSERT_TRUE(game.Load().Ok());
-  game.Frames(1);
+  game.Seconds(0.5);  // the main menu has finished arriving
   const Ref<UIManager> ui = UIManager::Instance();
   EventManager::Instance()->Event(Message::Pause);
   EventManager::Instance()->Event(Message::ToggleWindow, {EnumValue(WindowType::Settings), true});

@@ -63,7 +63,7 @@ std::vector<std::string> Events(const std::vector<Json>& lines) {
 TEST(LevelRunTest, TiedDownTheCrateRidesToVictoryAndTheNextLevelIsStored) {
   PlayedRun run;
   PlayLevelOne(R"({"steps": [
-      {"frames": 2},
+      {"seconds": 0.5},
       {"pointerDown": "Lock"}, {"frames": 2},
       {"pointerMove": "Pin"}, {"frames": 10}, {"pointerMove": "Cargo0"}, {"frames": 10},
       {"pointerMove": "Locker0"}, {"frames": 5}, {"pointerUp": "Locker0"},
@@ -84,7 +84,7 @@ TEST(LevelRunTest, TiedDownTheCrateRidesToVictoryAndTheNextLevelIsStored) {
 TEST(LevelRunTest, UntiedTheCrateFallsOffAndTheLevelIsLost) {
   PlayedRun run;
   PlayLevelOne(R"({"steps": [
-      {"frames": 2},
+      {"seconds": 0.5},
       {"pointerDown": "Lock"}, {"frames": 2}, {"pointerUp": "Lock"},
       {"seconds": 1}, {"click": "RideButton"}, {"seconds": 10}
     ]})", run);

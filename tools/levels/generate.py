@@ -312,7 +312,7 @@ def three_in_a_row(n):
 
 @level
 def side_by_side(n):
-    lv = Level(n, "Two crates side by side, a rope from each side to a post in the middle.", ride(6.5, HARD_LAUNCH))
+    lv = Level(n, "Two crates side by side, a rope from each side to a post in the middle.", ride(6, LAUNCH))
     strap(lv, -2.3, 0.45, length=1.5)
     strap(lv, -1.95, 0.45, RIGHT, length=1.5)
     lv.locker((0, 0.25, -2.3), "the middle post, low, for the left rope")
@@ -379,7 +379,7 @@ def two_stacks(n):
     lv.box((0, 0.6, -1.6), (1.0, 0.5, 0.6), mass=1.0, kind="box")
     lv.box((0, 0, 1.0), (1.4, 0.6, 0.8), kind="barrel")
     lv.box((0, 0.6, 1.0), (1.0, 0.5, 0.6), mass=1.0, kind="fragile")
-    return lv, [-1, 0, -1]
+    return lv, [1, 0, -1]
 
 
 @level
@@ -438,7 +438,7 @@ def reverse_tower(n):
     lv.box((0, 0, -1.6), (1.4, 0.5, 0.8))
     lv.box((0, 0.5, -1.6), (1.1, 0.45, 0.7), mass=1.2, kind="box")
     lv.box((0, 0.95, -1.6), (0.8, 0.45, 0.6), mass=0.8, kind="fragile")
-    return lv, [2, -1, -1]
+    return lv, [1, 0, 2]
 
 
 @level
@@ -454,7 +454,7 @@ def reverse_tall(n):
     lv.box((0, 0, -1.7), (0.9, 1.5, 0.6), mass=2.5)
     lv.box((0, 0, 0.5), (1.4, 0.6, 0.8))
     lv.box((0, 0.6, 0.5), (1.0, 0.5, 0.6), mass=1.0, kind="box")
-    return lv, [1, -1, 3]
+    return lv, [0, -1, 3]
 
 
 @level
