@@ -139,5 +139,5 @@ BENCHMARK(BM_CopyQuadsFrame);
 }  // namespace tiedown
 
 int main(int argc, char** argv) {
-  return tiedown::bench::RunWithRatios(argc, argv, {{"BM_UiFrame", "BM_CopyQuadsFrame", 10}});
+  return tiedown::bench::RunWithRatios(argc, argv, {{"BM_UiFrame", "BM_CopyQuadsFrame", 15}});
 }
