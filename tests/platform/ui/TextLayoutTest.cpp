@@ -181,6 +181,21 @@ TEST(TextLabelTest, ALabelDrawsItsGlyphsFromTheAtlasWithTheOutlineBehind) {
   label.SetText("Tiedown");
   u.Frame();
   EXPECT_EQ(atlas->version, version) << "glyphs already in the atlas are not drawn again";
+
+  // Moved, the letters go with the box; narrowed, the text wraps anew.
+  const Vec2 before = u.ui.DrawList().Quads().back().corners[0];
+  auto& rect = static_cast<UIRect&>(label.GetTransform());
+  rect.SetAnchoredPosition({100, 1450});
+  u.Frame();
+  const Vec2 after = u.ui.DrawList().Quads().back().corners[0];
+  EXPECT_NEAR(after.x - before.x, 100, 1e-3f);
+  EXPECT_NEAR(after.y - before.y, -50, 1e-3f);
+  label.SetText("Tie it down");
+  u.Frame();
+  ASSERT_EQ(label.Layout().Lines().size(), 1u);
+  rect.SetSizeDelta({200, 400});
+  u.Frame();
+  EXPECT_GT(label.Layout().Lines().size(), 1u);
 }
 
 }  // namespace
