@@ -18,7 +18,7 @@ Color Tinted(Color c, Color tint) { return {c.r * tint.r, c.g * tint.g, c.b * ti
 }  // namespace
 
 const TextLayout& TextLabel::Measure(FontLibrary& fonts, const Rect& box) {
-  if (!layout_.Matches(text_, Style(), box)) layout_.Build(fonts, text_, Style(), box);
+  layout_.Update(fonts, text_, Style(), box);
   return layout_;
 }
 

@@ -37,6 +37,16 @@ void Decode(std::string_view text, std::vector<char32_t>& out) {
 
 }  // namespace
 
+void TextLayout::Update(FontLibrary& fonts, std::string_view text, const Style& style, const Rect& box) {
+  if (!built_ || text != text_ || !(style == style_) || !(box.Size() == box_.Size()))
+    return Build(fonts, text, style, box);
+  const Vec2 shift = box.min - box_.min;
+  if (shift == Vec2{}) return;
+  box_ = box;
+  for (PlacedGlyph& g : glyphs_) g.quad = {g.quad.min + shift, g.quad.max + shift};
+  for (Line& line : lines_) line.origin = line.origin + shift;
+}
+
 void TextLayout::Build(FontLibrary& fonts, std::string_view text, const Style& style, const Rect& box) {
   text_.assign(text);
   style_ = style;

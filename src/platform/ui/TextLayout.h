@@ -45,10 +45,9 @@ class TextLayout {
   /// Lays `text` (UTF-8; a malformed byte counts as U+FFFD) out in `box`. Without fonts
   /// there are no lines.
   void Build(FontLibrary& fonts, std::string_view text, const Style& style, const Rect& box);
-  /// The inputs of the last build are these.
-  bool Matches(std::string_view text, const Style& style, const Rect& box) const {
-    return built_ && text == text_ && style == style_ && box == box_;
-  }
+  /// Builds only when the text, the style or the box's size changed since the last build; a
+  /// box that only moved moves the glyphs with it (a window sliding in lays nothing out).
+  void Update(FontLibrary& fonts, std::string_view text, const Style& style, const Rect& box);
 
   const std::vector<PlacedGlyph>& Glyphs() const { return glyphs_; }
   const std::vector<Line>& Lines() const { return lines_; }
