@@ -5,6 +5,7 @@
 #include "ui/ButtonReactionType.h"
 #include "ui/DebugButton.h"
 #include "ui/DebugManager.h"
+#include "ui/DebugWindowToggle.h"
 #include "ui/ScreenshotMaker_v2.h"
 #include "ui/ToggleMessage.h"
 #include "ui/UIElement.h"
@@ -90,6 +91,9 @@ void RegisterUiComponents(ComponentRegistry& registry) {
       .Field("showConsoleButton", &DebugManager::showConsoleButton)
       .Field("container", &DebugManager::container)
       .Field("versionTexts", &DebugManager::versionTexts);
+  registry.Component<DebugWindowToggle>("DebugWindowToggle")
+      .Field("manager", &DebugWindowToggle::manager)
+      .Field("value", &DebugWindowToggle::value);
   registry.Component<DebugButton>("DebugButton").Field("pressTarget", &DebugButton::pressTarget);
   registry.Component<ScreenshotMaker_v2>("ScreenshotMaker_v2")
       .Field("makeScreenshot", &ScreenshotMaker_v2::makeScreenshot)
