@@ -5,6 +5,10 @@
 #include "GameRegistry.h"
 #include "platform/store/PlayerStore.h"
 #include "platform/assets/SceneFile.h"
+#include "platform/app/LoggingUrlOpener.h"
+#include "platform/app/SpawnUrlOpener.h"
+#include "platform/gl/GlRenderer.h"
+#include "platform/gl/ImageFramebuffer.h"
 #include "platform/gl/PngImage.h"
 
 namespace tiedown {
@@ -16,6 +20,13 @@ Game::Game(Options options)
       scene_(std::make_unique<Scene>(services_)),
       loop_(std::make_unique<FrameLoop>(*scene_)) {
   services_.log.AddSink(stdoutSink_);
+  services_.log.AddSink(history_);
+  services_.Provide<LogHistory>(&history_);
+  if (options_.realOutputs) urlOpener_ = std::make_unique<SpawnUrlOpener>(services_.log);
+  else urlOpener_ = std::make_unique<LoggingUrlOpener>(services_.log);
+  services_.Provide<IUrlOpener>(urlOpener_.get());
+  services_.Provide<IScreenCapture>(&capturer_);
+  services_.observers.push_back(&capturer_);
   services_.physics = &physics_;
   services_.Provide<PhysicsWorld>(&physics_);
   services_.Provide<PhysicsPointerHitTest>(&pointerHits_);
@@ -46,6 +57,8 @@ Game::~Game() {
   services_.analytics.appEvents = &services_.analytics.recordingAppEvents;
   analytics_.reset();
   appEvents_.reset();
+  std::erase(services_.observers, &capturer_);
+  services_.log.RemoveSink(history_);
   services_.log.RemoveSink(stdoutSink_);
 }
 
@@ -70,16 +83,49 @@ Result<void> Game::Load() {
   return {};
 }
 
-Result<void> Game::Screenshot(const std::filesystem::path& file) {
-  if (!offscreen_) {
-    auto made = OffscreenRenderer::Create(options_.screenshotWidth, options_.screenshotHeight, services_.log);
+void Game::SetWindowRenderer(GlRenderer* renderer) {
+  windowRenderer_ = renderer;
+  SetRenderer(renderer);
+}
+
+Result<PngImage> Game::DrawOffscreen(int width, int height) {
+  if (!offscreen_ || offscreen_->Width() != width || offscreen_->Height() != height) {
+    offscreen_.reset();
+    auto made = OffscreenRenderer::Create(width, height, services_.log);
     if (!made) return Error{made.ErrorMessage()};
     offscreen_ = std::move(made).Value();
   }
-  PngImage image{offscreen_->Width(), offscreen_->Height(), offscreen_->Capture(*scene_)};
-  if (auto saved = image.Save(file); !saved) return saved;
-  services_.log.Info("Screenshot: " + file.string() + " (" + std::to_string(image.width) + "x" +
-                     std::to_string(image.height) + ")");
+  return PngImage{offscreen_->Width(), offscreen_->Height(), offscreen_->Capture(*scene_)};
+}
+
+Result<PngImage> Game::DrawScreen(int scaleFactor) {
+  // Past this even a phone-sized screen is wider than any GL's largest image.
+  constexpr int kLargestScale = 16;
+  if (scaleFactor < 1 || scaleFactor > kLargestScale)
+    return Error{"a scale factor of " + std::to_string(scaleFactor) + " is outside 1 to " + std::to_string(kLargestScale)};
+  if (!windowRenderer_)
+    return DrawOffscreen(options_.screenshotWidth * scaleFactor, options_.screenshotHeight * scaleFactor);
+  // The window's frame has been drawn and not yet shown; this draws it once more into an
+  // image of its own and gives the window back its target.
+  GlRenderer& renderer = *windowRenderer_;
+  const unsigned framebuffer = renderer.TargetFramebuffer();
+  const int width = renderer.TargetWidth(), height = renderer.TargetHeight();
+  auto image = ImageFramebuffer::Create(width * scaleFactor, height * scaleFactor);
+  if (!image) return Error{image.ErrorMessage()};
+  ImageFramebuffer& target = *image.Value();
+  renderer.SetTarget(target.Handle(), target.Width(), target.Height());
+  renderer.Render(*scene_);
+  PngImage png{target.Width(), target.Height(), target.Read()};
+  renderer.SetTarget(framebuffer, width, height);
+  return png;
+}
+
+Result<void> Game::Screenshot(const std::filesystem::path& file) {
+  auto image = DrawOffscreen(options_.screenshotWidth, options_.screenshotHeight);
+  if (!image) return Error{image.ErrorMessage()};
+  if (auto saved = image.Value().Save(file); !saved) return saved;
+  services_.log.Info("Screenshot: " + file.string() + " (" + std::to_string(image.Value().width) + "x" +
+                     std::to_string(image.Value().height) + ")");
   return {};
 }
 

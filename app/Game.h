@@ -21,8 +21,13 @@
 #include "platform/ui/UiSystem.h"
 #include "platform/gl/OffscreenRenderer.h"
 #include "platform/render/DrawList2D.h"
+#include "platform/app/IUrlOpener.h"
+#include "platform/log/LogHistory.h"
+#include "ScreenCapturer.h"
 
 namespace tiedown {
+
+class GlRenderer;
 
 /// The composition root: the services, the player's store, the registry, the assets and the
 /// one scene, wired together and torn down in the right order.
@@ -60,6 +65,10 @@ class Game {
   /// What draws each frame (step 8 of the frame loop), after the UI has filled the overlay: a
   /// window's renderer; none headless. It must outlive the game or be withdrawn (null) first.
   void SetRenderer(IRenderer* renderer) { ui_.SetNextRenderer(renderer); }
+  /// The same for a window's GL renderer, which in-game screenshots then draw with: into an
+  /// image of its target's size times the scale, in the window's context. Without one they
+  /// draw offscreen at the screenshot size times the scale.
+  void SetWindowRenderer(GlRenderer* renderer);
   /// Draws the scene as it stands offscreen at the screenshot size and writes it as a PNG
   /// file. The offscreen GL is made at the first screenshot, so runs that take none never
   /// need it; the error says what is missing or which file could not be written.
@@ -75,6 +84,8 @@ class Game {
   Scene& GetScene() { return *scene_; }
   AssetDatabase& Assets() { return assets_; }
   UiSystem& Ui() { return ui_; }
+  /// The recent log lines, which the in-game console shows.
+  const LogHistory& History() const { return history_; }
 
  private:
   Options options_;
@@ -96,7 +107,17 @@ class Game {
   std::unique_ptr<Scene> scene_;
   std::unique_ptr<FrameLoop> loop_;
   std::unique_ptr<OffscreenRenderer> offscreen_;
+  GlRenderer* windowRenderer_ = nullptr;
+  LogHistory history_;
+  // A window opens addresses in the browser; a headless run logs them.
+  std::unique_ptr<IUrlOpener> urlOpener_;
+  ScreenCapturer capturer_{services_.log, [this](int scale) { return DrawScreen(scale); }};
   bool quit_ = false;
+
+  /// The scene as it stands, drawn offscreen at `width` x `height`.
+  Result<PngImage> DrawOffscreen(int width, int height);
+  /// The screen at `scaleFactor` times its size: the window's, else the screenshot size.
+  Result<PngImage> DrawScreen(int scaleFactor);
 };
 
 }  // namespace tiedown

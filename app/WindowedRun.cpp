@@ -12,7 +12,7 @@ void RunInWindow(Game& game, AppWindow& window, GlRenderer& renderer, std::optio
   const auto period = std::chrono::duration_cast<SteadyClock::duration>(std::chrono::duration<double>(Game::kHeadlessFrame));
   // A frame after a long stall (a dragged window, a debugger) counts as at most this long.
   constexpr float kLongestFrame = 0.25f;
-  game.SetRenderer(&renderer);
+  game.SetWindowRenderer(&renderer);
   auto last = SteadyClock::now();
   auto next = last + period;
   for (int done = 0; (!frames || done < *frames) && !stop() && !game.GetScene().Quitting();) {
@@ -40,7 +40,7 @@ void RunInWindow(Game& game, AppWindow& window, GlRenderer& renderer, std::optio
       next = std::max(next + period, SteadyClock::now());
     }
   }
-  game.SetRenderer(nullptr);
+  game.SetWindowRenderer(nullptr);
 }
 
 }  // namespace tiedown

@@ -13,6 +13,8 @@ packages=(
   # Drawing with no display at all (screenshots, golden images): EGL's surfaceless platform
   # and Mesa's software rasteriser.
   libegl1 libegl-mesa0 libgl1-mesa-dri
+  # xdg-open, which the windowed game starts to open web addresses in the browser.
+  xdg-utils
 )
 if [ "${1:-}" = "--fuzz" ]; then
   # libclang-rt-14-dev holds libclang_rt.fuzzer-x86_64.a and the sanitizer runtimes.

@@ -3,6 +3,10 @@
 #include "platform/assets/ComponentRegistry.h"
 #include "ui/ButtonMessage.h"
 #include "ui/ButtonReactionType.h"
+#include "ui/DebugButton.h"
+#include "ui/DebugManager.h"
+#include "ui/DebugWindowToggle.h"
+#include "ui/ScreenshotMaker_v2.h"
 #include "ui/ToggleMessage.h"
 #include "ui/UIElement.h"
 #include "ui/UIElementToggle.h"
@@ -80,6 +84,21 @@ void RegisterUiComponents(ComponentRegistry& registry) {
       .Field("image", &ToggleMessage::image)
       .Field("onSprite", &ToggleMessage::onSprite)
       .Field("offSprite", &ToggleMessage::offSprite);
+
+  // The developer tools: the hidden panel, the button that opens it, screenshots.
+  registry.Component<DebugManager>("DebugManager")
+      .Field("showMediationDebuggerButton", &DebugManager::showMediationDebuggerButton)
+      .Field("showConsoleButton", &DebugManager::showConsoleButton)
+      .Field("container", &DebugManager::container)
+      .Field("versionTexts", &DebugManager::versionTexts);
+  registry.Component<DebugWindowToggle>("DebugWindowToggle")
+      .Field("manager", &DebugWindowToggle::manager)
+      .Field("value", &DebugWindowToggle::value);
+  registry.Component<DebugButton>("DebugButton").Field("pressTarget", &DebugButton::pressTarget);
+  registry.Component<ScreenshotMaker_v2>("ScreenshotMaker_v2")
+      .Field("makeScreenshot", &ScreenshotMaker_v2::makeScreenshot)
+      .Field("scaleFactor", &ScreenshotMaker_v2::scaleFactor)
+      .Field("key", &ScreenshotMaker_v2::key);
 }
 
 }  // namespace tiedown

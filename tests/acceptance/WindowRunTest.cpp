@@ -4,10 +4,13 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <cstdio>
 #include <string>
+#include <vector>
 #include <sys/wait.h>
 
 #include "TempDir.h"
+#include "platform/gl/PngImage.h"
 
 namespace tiedown {
 namespace {
@@ -57,6 +60,43 @@ TEST(WindowRunTest, SdlsOffscreenDriverRunsTheWindowedGameAndQuitsCleanly) {
   EXPECT_NE(run.output.find("[info] Quit after 20 frames\n"), std::string::npos) << run.output;
   EXPECT_EQ(run.output.find("[error]"), std::string::npos) << run.output;
   EXPECT_TRUE(std::filesystem::exists(dir / "data" / "prefs.sqlite3"));
+}
+
+// A screenshot in the window is drawn by the window's renderer into an image of the window's
+// pixels times the scale: the shipped scene with its screenshot flag set and a scale of 2.
+TEST(WindowRunTest, AScreenshotInTheWindowIsTheWindowsPixelsTimesTheScale) {
+  test::TempDir dir;
+  std::string scene = test::ReadFile(std::filesystem::path(TIEDOWN_SOURCE_DIR) / "assets/scenes/game.scene.json");
+  const std::string from = R"("type": "ScreenshotMaker_v2", "makeScreenshot": false, "scaleFactor": 1)";
+  const auto at = scene.find(from);
+  ASSERT_NE(at, std::string::npos) << "the shipped scene has a screenshot maker";
+  scene.replace(at, from.size(), R"("type": "ScreenshotMaker_v2", "makeScreenshot": true, "scaleFactor": 2)");
+  const auto sceneFile = dir.Write("shot.scene.json", scene);
+#if defined(__SANITIZE_ADDRESS__)
+  const std::string environment = "ASAN_OPTIONS=detect_leaks=0 SDL_VIDEODRIVER=offscreen";
+#else
+  const std::string environment = "SDL_VIDEODRIVER=offscreen";
+#endif
+  const RunResult run = Tiedown(environment,
+                                "--frames 3 --scene '" + sceneFile.string() + "' --data-dir '" + (dir / "data").string() + "'",
+                                dir);
+  ASSERT_EQ(run.exitCode, 0) << run.output << run.errors;
+  int width = 0, height = 0;
+  const auto window = run.output.find("[info] Window: ");
+  ASSERT_NE(window, std::string::npos) << run.output;
+  ASSERT_EQ(std::sscanf(run.output.c_str() + run.output.find('(', window), "(%dx%d pixels)", &width, &height), 2);
+  std::vector<std::filesystem::path> shots;
+  for (const auto& entry : std::filesystem::directory_iterator(dir / "data" / "Screenshots")) shots.push_back(entry.path());
+  ASSERT_EQ(shots.size(), 1u) << run.output;
+  EXPECT_NE(run.output.find("[info] Screenshot saved: " + (dir / "data").string() + "/Screenshots/" +
+                            shots[0].filename().string()),
+            std::string::npos)
+      << run.output;
+  auto image = PngImage::Load(shots[0]);
+  ASSERT_TRUE(image.Ok()) << image.ErrorMessage();
+  EXPECT_EQ(image.Value().width, 2 * width);
+  EXPECT_EQ(image.Value().height, 2 * height);
+  EXPECT_EQ(run.output.find("[warning] Screenshot"), std::string::npos) << run.output;
 }
 
 }  // namespace

@@ -18,6 +18,9 @@ class Clock {
   void Unpin() { pinned_ = false; }
   /// Local time formatted with strftime, e.g. "%Y-%m-%d_%H-%M-%S".
   std::string LocalText(const char* format) const;
+  /// The local date and time in this platform's default form, "2024-05-01 13:45:07.042": to
+  /// the millisecond, so texts taken a moment apart differ.
+  std::string DefaultText() const;
 
  private:
   bool pinned_ = false;

@@ -803,5 +803,8 @@ void GlRenderer::SetTarget(unsigned framebuffer, int width, int height) {
 void GlRenderer::Render(Scene& scene) { state_->DrawFrame(scene); }
 
 int GlRenderer::Samples() const { return state_->samples; }
+unsigned GlRenderer::TargetFramebuffer() const { return state_->target; }
+int GlRenderer::TargetWidth() const { return state_->width; }
+int GlRenderer::TargetHeight() const { return state_->height; }
 
 }  // namespace tiedown

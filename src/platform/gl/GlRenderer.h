@@ -34,6 +34,9 @@ class GlRenderer final : public IRenderer {
   /// Where frames go: the framebuffer object `framebuffer` (0: the window's own) of
   /// `width` x `height` pixels. A new size rebuilds the multisampled buffer at the next frame.
   void SetTarget(unsigned framebuffer, int width, int height);
+  unsigned TargetFramebuffer() const;
+  int TargetWidth() const;
+  int TargetHeight() const;
   void Render(Scene& scene) override;
 
   /// Samples per pixel of the buffer frames are drawn into (0: drawn straight into the target).

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/gl/GlRenderer.h"
+#include "platform/gl/ImageFramebuffer.h"
 #include "platform/log/Log.h"
 
 namespace tiedown {
@@ -99,27 +100,13 @@ Result<std::unique_ptr<OffscreenRenderer>> OffscreenRenderer::Create(int width, 
   offscreen->context_ = std::move(context).Value();
   offscreen->width_ = width;
   offscreen->height_ = height;
-  GLint largest = 0;
-  glGetIntegerv(GL_MAX_RENDERBUFFER_SIZE, &largest);
-  if (width > largest || height > largest)
-    return Error{"an offscreen image of " + std::to_string(width) + "x" + std::to_string(height) +
-                 " is larger than this GL's " + std::to_string(largest) + " pixels a side"};
-  glGenFramebuffers(1, &offscreen->framebuffer_);
-  glGenRenderbuffers(1, &offscreen->colour_);
-  glBindRenderbuffer(GL_RENDERBUFFER, offscreen->colour_);
-  glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
-  glBindFramebuffer(GL_FRAMEBUFFER, offscreen->framebuffer_);
-  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, offscreen->colour_);
-  if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
-    return Error{"no offscreen GL: the framebuffer of " + std::to_string(width) + "x" + std::to_string(height) +
-                 " is not complete"};
+  auto image = ImageFramebuffer::Create(width, height);
+  if (!image) return Error{"no offscreen GL: " + image.ErrorMessage()};
+  offscreen->image_ = std::move(image).Value();
   auto renderer = GlRenderer::Create(log);
   if (!renderer) return Error{"no offscreen GL: " + renderer.ErrorMessage()};
   offscreen->renderer_ = std::move(renderer).Value();
-  offscreen->renderer_->SetTarget(offscreen->framebuffer_, width, height);
-  const auto bytes = static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4;
-  offscreen->rows_.resize(bytes);
-  offscreen->pixels_.resize(bytes);
+  offscreen->renderer_->SetTarget(offscreen->image_->Handle(), width, height);
   return offscreen;
 }
 
@@ -128,23 +115,14 @@ OffscreenRenderer::~OffscreenRenderer() {
   // GL objects go while their context is current, and before it.
   context_->MakeCurrent();
   renderer_.reset();
-  if (framebuffer_) glDeleteFramebuffers(1, &framebuffer_);
-  if (colour_) glDeleteRenderbuffers(1, &colour_);
+  image_.reset();
   context_.reset();
 }
 
 const std::vector<std::uint8_t>& OffscreenRenderer::Capture(Scene& scene) {
   context_->MakeCurrent();
   renderer_->Render(scene);
-  glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer_);
-  glPixelStorei(GL_PACK_ALIGNMENT, 1);
-  glReadPixels(0, 0, width_, height_, GL_RGBA, GL_UNSIGNED_BYTE, rows_.data());
-  // GL reads from the bottom row up; images are stored from the top down.
-  const auto stride = static_cast<std::size_t>(width_) * 4;
-  for (int y = 0; y < height_; ++y)
-    std::memcpy(pixels_.data() + static_cast<std::size_t>(y) * stride,
-                rows_.data() + static_cast<std::size_t>(height_ - 1 - y) * stride, stride);
-  return pixels_;
+  return image_->Read();
 }
 
 }  // namespace tiedown

@@ -9,6 +9,7 @@
 namespace tiedown {
 
 class GlRenderer;
+class ImageFramebuffer;
 class Log;
 class Scene;
 
@@ -44,9 +45,8 @@ class OffscreenRenderer {
 
   std::unique_ptr<Context> context_;
   std::unique_ptr<GlRenderer> renderer_;
-  unsigned framebuffer_ = 0, colour_ = 0;
+  std::unique_ptr<ImageFramebuffer> image_;
   int width_ = 0, height_ = 0;
-  std::vector<std::uint8_t> rows_, pixels_;
 };
 
 }  // namespace tiedown

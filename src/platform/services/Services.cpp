@@ -8,6 +8,8 @@ Services::Services() {
   Provide<Services>(this);
   Provide<AudioServices>(&audio);
   Provide<AnalyticsServices>(&analytics);
+  Provide<IUrlOpener>(&recordingUrls);
+  Provide<IScreenCapture>(&recordingCaptures);
   observers.push_back(this);
 }
 

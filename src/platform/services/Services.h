@@ -6,6 +6,8 @@
 #include "platform/app/Clock.h"
 #include "platform/store/IKeyValueStore.h"
 #include "platform/app/InputState.h"
+#include "platform/app/RecordingScreenCapture.h"
+#include "platform/app/RecordingUrlOpener.h"
 #include "platform/store/MemoryKeyValueStore.h"
 #include "platform/scene/SceneServices.h"
 
@@ -14,7 +16,7 @@ namespace tiedown {
 class Scene;
 
 /// The outside services one running game uses: the scene's own, the app's (info, clock,
-/// input), the player's store, sound and haptics, analytics. Built by the composition root (or a test)
+/// input), the player's store, sound and haptics, analytics, URL opening and screen capture. Built by the composition root (or a test)
 /// and handed to the scene; game code reaches it with `ServicesOf(scene)`.
 struct Services : SceneServices, private IFrameObserver {
   Services();
@@ -27,6 +29,10 @@ struct Services : SceneServices, private IFrameObserver {
   IKeyValueStore* store = &memoryStore;
   AudioServices audio;
   AnalyticsServices analytics;
+  /// What `Find<IUrlOpener>()` and `Find<IScreenCapture>()` answer until the app provides its
+  /// real backends: tests read what was asked of them here.
+  RecordingUrlOpener recordingUrls;
+  RecordingScreenCapture recordingCaptures;
 
  private:
   void FrameEnded() override { input.EndFrame(); }

@@ -2,6 +2,8 @@
 
 #include "platform/assets/ComponentRegistry.h"
 #include "platform/ui/InputBlocker.h"
+#include "platform/ui/LogConsole.h"
+#include "platform/ui/LogConsoleText.h"
 #include "platform/ui/Picture.h"
 #include "platform/ui/PointerDownTrigger.h"
 #include "platform/ui/SubtreeOpacity.h"
@@ -56,6 +58,19 @@ void RegisterUiWidgetComponents(ComponentRegistry& registry) {
   registry.Component<PointerDownTrigger>("PointerDownTrigger");
   registry.Component<InputBlocker>("InputBlocker");
   registry.Component<SubtreeOpacity>("SubtreeOpacity").Field("opacity", &SubtreeOpacity::opacity);
+  registry.Component<LogConsoleText>("LogConsoleText")
+      .Field("rows", &LogConsoleText::rows)
+      .Field("size", &LogConsoleText::size)
+      .Field("debugColor", &LogConsoleText::debugColor)
+      .Field("infoColor", &LogConsoleText::infoColor)
+      .Field("warningColor", &LogConsoleText::warningColor)
+      .Field("errorColor", &LogConsoleText::errorColor);
+  registry.Component<LogConsole>("LogConsole")
+      .Field("view", &LogConsole::view)
+      .Field("text", &LogConsole::text)
+      .Field("closeButton", &LogConsole::closeButton)
+      .Field("olderButton", &LogConsole::olderButton)
+      .Field("newerButton", &LogConsole::newerButton);
 }
 
 void RegisterUiAssetLoaders(AssetDatabase& assets) { RegisterPictureLoader(assets); }

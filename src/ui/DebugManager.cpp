@@ -1,0 +1,37 @@
+#include "ui/DebugManager.h"
+
+#include "platform/scene/Scene.h"
+#include "platform/services/Services.h"
+#include "platform/ui/LogConsole.h"
+#include "platform/ui/TextLabel.h"
+#include "platform/ui/UiButton.h"
+
+namespace tiedown {
+
+void DebugManager::OnCreate() {
+  container->SetActive(false);
+  if (showMediationDebuggerButton)
+    showMediationDebuggerButton->Clicks().Add(this, [this] { ShowMediationDebugger(); });
+  if (showConsoleButton) showConsoleButton->Clicks().Add(this, [this] { ShowConsole(); });
+  const std::string& version = ServicesOf(GetScene()).app.version;
+  for (const Ref<TextLabel>& label : versionTexts) label->SetText(version);
+}
+
+void DebugManager::OnDestruction() {
+  // The buttons may outlive the manager; a click must not reach it once it is gone.
+  if (showMediationDebuggerButton) showMediationDebuggerButton->Clicks().Remove(this);
+  if (showConsoleButton) showConsoleButton->Clicks().Remove(this);
+}
+
+void DebugManager::ToggleDebugWindow(bool value) { container->SetActive(value); }
+
+void DebugManager::ShowMediationDebugger() {
+  // The ad SDK joins the services with the ad manager; until then there is nothing to show.
+  GetScene().GetLog().Warning("No ad SDK in this game: the mediation debugger cannot be shown");
+}
+
+void DebugManager::ShowConsole() {
+  if (Ref<LogConsole> console = GetScene().FindComponent<LogConsole>(SubtreeSearch::ActiveOnly)) console->Show();
+}
+
+}  // namespace tiedown
