@@ -1,11 +1,17 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
+#include "platform/ads/AdFrameHook.h"
+#include "platform/ads/LocalAdSdk.h"
+#include "platform/ads/LocalAdSdkSettings.h"
 #include "platform/analytics/JsonLinesAnalyticsService.h"
 #include "platform/analytics/JsonLinesAppEventsSdk.h"
 #include "platform/assets/AssetDatabase.h"
@@ -40,6 +46,14 @@ class Game {
     /// The size of screenshots, in pixels.
     int screenshotWidth = 1080;
     int screenshotHeight = 1920;
+    /// The local ad SDK's settings given on the command line (after its file and the
+    /// environment).
+    std::vector<std::pair<std::string, std::string>> adSettings;
+    /// A file holding the ad SDK key; without one the key comes from TIEDOWN_AD_SDK_KEY.
+    std::optional<std::filesystem::path> adSdkKeyFile;
+    /// How the environment is read (the key and the TIEDOWN_AD_* settings); tests give their
+    /// own so that the machine's environment does not reach them.
+    LocalAdSdkSettings::EnvironmentLookup environment = [](const char* name) -> const char* { return std::getenv(name); };
   };
 
   static constexpr float kHeadlessFrame = 1.0f / 60.0f;
@@ -59,7 +73,7 @@ class Game {
   void AppPause(bool paused) { loop_->AppPause(paused); }
   /// What draws each frame (step 8 of the frame loop), after the UI has filled the overlay: a
   /// window's renderer; none headless. It must outlive the game or be withdrawn (null) first.
-  void SetRenderer(IRenderer* renderer) { ui_.SetNextRenderer(renderer); }
+  void SetRenderer(IRenderer* renderer);
   /// Draws the scene as it stands offscreen at the screenshot size and writes it as a PNG
   /// file. The offscreen GL is made at the first screenshot, so runs that take none never
   /// need it; the error says what is missing or which file could not be written.
@@ -75,8 +89,13 @@ class Game {
   Scene& GetScene() { return *scene_; }
   AssetDatabase& Assets() { return assets_; }
   UiSystem& Ui() { return ui_; }
+  /// The local ad SDK, made by `Load`; null before.
+  LocalAdSdk* AdSdk() { return adSdk_.get(); }
 
  private:
+  /// The deployment's ad SDK key, the local SDK and its place in the frame loop.
+  void LoadAds();
+
   Options options_;
   Services services_;
   StdoutLogSink stdoutSink_;
@@ -95,6 +114,10 @@ class Game {
   AssetDatabase assets_;
   std::unique_ptr<Scene> scene_;
   std::unique_ptr<FrameLoop> loop_;
+  // Made by Load, which knows the data folder; withdrawn from the services after the scene.
+  std::unique_ptr<LocalAdSdk> adSdk_;
+  std::unique_ptr<AdFrameHook> adHook_;
+  IRenderer* nextRenderer_ = nullptr;
   std::unique_ptr<OffscreenRenderer> offscreen_;
   bool quit_ = false;
 };

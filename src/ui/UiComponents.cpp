@@ -2,6 +2,7 @@
 
 #include "platform/assets/ComponentRegistry.h"
 #include "ui/ButtonMessage.h"
+#include "ui/ButtonRewardedAdCheck.h"
 #include "ui/ButtonReactionType.h"
 #include "ui/ToggleMessage.h"
 #include "ui/UIElement.h"
@@ -80,6 +81,10 @@ void RegisterUiComponents(ComponentRegistry& registry) {
       .Field("image", &ToggleMessage::image)
       .Field("onSprite", &ToggleMessage::onSprite)
       .Field("offSprite", &ToggleMessage::offSprite);
+  // The button is found on creation and the availability is the ad manager's.
+  registry.Component<ButtonRewardedAdCheck>("ButtonRewardedAdCheck")
+      .Field("activeIfAvailable", &ButtonRewardedAdCheck::activeIfAvailable)
+      .Field("activeIfUnavailable", &ButtonRewardedAdCheck::activeIfUnavailable);
 }
 
 }  // namespace tiedown

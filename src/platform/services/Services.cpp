@@ -8,6 +8,7 @@ Services::Services() {
   Provide<Services>(this);
   Provide<AudioServices>(&audio);
   Provide<AnalyticsServices>(&analytics);
+  Provide<AdServices>(&ads);
   observers.push_back(this);
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/ads/AdServices.h"
 #include "platform/analytics/AnalyticsServices.h"
 #include "platform/app/AppInfo.h"
 #include "platform/audio/AudioServices.h"
@@ -14,7 +15,7 @@ namespace tiedown {
 class Scene;
 
 /// The outside services one running game uses: the scene's own, the app's (info, clock,
-/// input), the player's store, sound and haptics, analytics. Built by the composition root (or a test)
+/// input), the player's store, sound and haptics, analytics, ads. Built by the composition root (or a test)
 /// and handed to the scene; game code reaches it with `ServicesOf(scene)`.
 struct Services : SceneServices, private IFrameObserver {
   Services();
@@ -27,6 +28,7 @@ struct Services : SceneServices, private IFrameObserver {
   IKeyValueStore* store = &memoryStore;
   AudioServices audio;
   AnalyticsServices analytics;
+  AdServices ads;
 
  private:
   void FrameEnded() override { input.EndFrame(); }
