@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <charconv>
 
+#include "platform/ads/LocalAdSdkSettings.h"
+
 namespace tiedown {
 namespace {
 
@@ -16,7 +18,8 @@ bool ParseNumber(const std::string& text, T& out) {
 
 const char* CommandLine::Usage() {
   return "usage: tiedown [--headless] [--script FILE] [--frames N] [--data-dir DIR] [--assets DIR]\n"
-         "               [--scene PATH] [--seed N] [--screenshot-size WxH] [--debug-log] [--help]\n"
+         "               [--scene PATH] [--seed N] [--screenshot-size WxH] [--debug-log]\n"
+         "               [--ad-setting NAME=VALUE]... [--ad-sdk-key-file FILE] [--help]\n"
          "       tiedown levels check [--solve] [--assets DIR] [--scene PATH]\n"
          "       tiedown levels play LEVEL ASSIGNMENT [--trace] [--assets DIR] [--scene PATH]\n"
          "       tiedown ui capture SCENE OBJECT [--tween in|out|tweens:INDEX] [--assets DIR]\n"
@@ -33,6 +36,12 @@ const char* CommandLine::Usage() {
          "  --screenshot-size WxH\n"
          "                  pixels of a script's screenshots (default 1080x1920)\n"
          "  --debug-log     also print debug lines (haptics and the like)\n"
+         "  --ad-setting NAME=VALUE\n"
+         "                  a setting of the local test-mode ad SDK (see README), over the data\n"
+         "                  folder's ad-sdk.json and the TIEDOWN_AD_* environment\n"
+         "  --ad-sdk-key-file FILE\n"
+         "                  read the ad SDK key from FILE (else TIEDOWN_AD_SDK_KEY; without a key\n"
+         "                  the game runs without ads)\n"
          "  levels check    load every scene, level and template and check the level list;\n"
          "                  with --solve also play every rope-to-locker assignment of each level\n"
          "  levels play     play LEVEL with each rope tied to the free locker its entry names\n"
@@ -107,6 +116,21 @@ Result<CommandLine> CommandLine::Parse(const std::vector<std::string>& args) {
       cl.captureTweenIndex = index;
     } else if (a == "--debug-log") {
       cl.showDebugLog = true;
+    } else if (a == "--ad-setting") {
+      auto v = value(a.c_str());
+      if (!v) return Error{v.ErrorMessage()};
+      const std::string& text = v.Value();
+      const auto equals = text.find('=');
+      if (equals == std::string::npos) return Error{"--ad-setting needs NAME=VALUE, got \"" + text + "\""};
+      std::pair<std::string, std::string> setting{text.substr(0, equals), text.substr(equals + 1)};
+      // Checked now, so a mistyped setting stops the run before anything starts.
+      LocalAdSdkSettings check;
+      if (auto set = check.Set(setting.first, setting.second); !set) return Error{"--ad-setting: " + set.ErrorMessage()};
+      cl.adSettings.push_back(std::move(setting));
+    } else if (a == "--ad-sdk-key-file") {
+      auto v = value(a.c_str());
+      if (!v) return Error{v.ErrorMessage()};
+      cl.adSdkKeyFile = v.Value();
     } else if (a == "--script" || a == "--data-dir" || a == "--assets" || a == "--scene" || a == "--frames" ||
                a == "--seed" || a == "--screenshot-size") {
       auto v = value(a.c_str());

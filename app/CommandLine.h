@@ -39,6 +39,12 @@ struct CommandLine {
   std::optional<std::uint64_t> seed;
   /// `--screenshot-size WxH`: the pixels of a script's screenshots.
   std::optional<std::pair<int, int>> screenshotSize;
+  /// `--ad-setting NAME=VALUE`, repeatable: the local ad SDK's settings, after its file and
+  /// the environment.
+  std::vector<std::pair<std::string, std::string>> adSettings;
+  /// `--ad-sdk-key-file FILE`: where the deployment keeps the ad SDK key (the key itself never
+  /// goes on a command line, which other users of the machine can read).
+  std::optional<std::string> adSdkKeyFile;
 
   /// The arguments after the program's name. Refuses unknown options, missing or empty
   /// values, numbers that are not whole or do not fit, and --frames beside --script.

@@ -1,6 +1,9 @@
 #include "Game.h"
 
+#include <algorithm>
 #include <cassert>
+#include <fstream>
+#include <sstream>
 
 #include "GameRegistry.h"
 #include "platform/store/PlayerStore.h"
@@ -53,6 +56,16 @@ Game::~Game() {
   scene_.reset();
   services_.store = &services_.memoryStore;
   store_.reset();
+  if (adHook_) {
+    auto& observers = services_.observers;
+    observers.erase(std::remove(observers.begin(), observers.end(), adHook_.get()), observers.end());
+    services_.pointerEvents = &ui_;
+    ui_.SetNextRenderer(nextRenderer_);
+  }
+  services_.ads.sdk = &services_.ads.scripted;
+  services_.ads.deploymentKey.clear();
+  adHook_.reset();
+  adSdk_.reset();
   services_.analytics.analytics = &services_.analytics.recordingAnalytics;
   services_.analytics.appEvents = &services_.analytics.recordingAppEvents;
   analytics_.reset();
@@ -72,6 +85,7 @@ Result<void> Game::Load() {
   appEvents_ = std::make_unique<JsonLinesAppEventsSdk>(services_.app.dataDirectory, services_.clock, log);
   services_.analytics.analytics = analytics_.get();
   services_.analytics.appEvents = appEvents_.get();
+  LoadAds();
   if (options_.realOutputs) {
     if ((audioDevice_ = OpenAlAudioDevice::Open(log))) services_.audio.device = audioDevice_.get();
     if ((haptics_ = SdlHaptics::Open(log))) services_.audio.haptics = haptics_.get();
@@ -81,6 +95,41 @@ Result<void> Game::Load() {
   log.Info("Scene loaded: " + assets_.DisplayName(options_.scene) + " (" + std::to_string(scene_->ObjectCount()) +
            " objects)");
   return {};
+}
+
+void Game::SetRenderer(IRenderer* renderer) {
+  nextRenderer_ = renderer;
+  if (adHook_) adHook_->SetNextRenderer(renderer);
+  else ui_.SetNextRenderer(renderer);
+}
+
+void Game::LoadAds() {
+  Log& log = services_.log;
+  // The key is a deployment secret: read from where the deployment put it and handed to the
+  // SDK only. Messages name the file, never what it holds.
+  std::string key;
+  if (options_.adSdkKeyFile) {
+    if (std::ifstream in{*options_.adSdkKeyFile}) {
+      std::stringstream text;
+      text << in.rdbuf();
+      key = text.str();
+    } else {
+      log.Warning("Ad SDK key file " + options_.adSdkKeyFile->string() + " could not be read");
+    }
+    while (!key.empty() && (key.back() == '\n' || key.back() == '\r' || key.back() == ' ')) key.pop_back();
+  } else if (const char* fromEnvironment = options_.environment ? options_.environment("TIEDOWN_AD_SDK_KEY") : nullptr) {
+    key = fromEnvironment;
+  }
+  services_.ads.deploymentKey = key;
+  const std::filesystem::path& data = services_.app.dataDirectory;
+  adSdk_ = std::make_unique<LocalAdSdk>(LocalAdSdkSettings::Gather(data, options_.environment, options_.adSettings, log),
+                                        data, log);
+  services_.ads.sdk = adSdk_.get();
+  adHook_ = std::make_unique<AdFrameHook>(*adSdk_, *scene_, services_.input, ui_, ui_.DrawList(), ui_.Fonts());
+  services_.pointerEvents = adHook_.get();
+  ui_.SetNextRenderer(adHook_.get());
+  adHook_->SetNextRenderer(nextRenderer_);
+  services_.observers.push_back(adHook_.get());
 }
 
 void Game::SetWindowRenderer(GlRenderer* renderer) {

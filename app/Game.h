@@ -1,11 +1,17 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
+#include "platform/ads/AdFrameHook.h"
+#include "platform/ads/LocalAdSdk.h"
+#include "platform/ads/LocalAdSdkSettings.h"
 #include "platform/analytics/JsonLinesAnalyticsService.h"
 #include "platform/analytics/JsonLinesAppEventsSdk.h"
 #include "platform/assets/AssetDatabase.h"
@@ -45,6 +51,14 @@ class Game {
     /// The size of screenshots, in pixels.
     int screenshotWidth = 1080;
     int screenshotHeight = 1920;
+    /// The local ad SDK's settings given on the command line (after its file and the
+    /// environment).
+    std::vector<std::pair<std::string, std::string>> adSettings;
+    /// A file holding the ad SDK key; without one the key comes from TIEDOWN_AD_SDK_KEY.
+    std::optional<std::filesystem::path> adSdkKeyFile;
+    /// How the environment is read (the key and the TIEDOWN_AD_* settings); tests give their
+    /// own so that the machine's environment does not reach them.
+    LocalAdSdkSettings::EnvironmentLookup environment = [](const char* name) -> const char* { return std::getenv(name); };
   };
 
   static constexpr float kHeadlessFrame = 1.0f / 60.0f;
@@ -62,9 +76,10 @@ class Game {
   void Advance(float realDeltaSeconds) { loop_->Advance(realDeltaSeconds); }
   void Seconds(double seconds) { loop_->AdvanceSeconds(seconds, kHeadlessFrame); }
   void AppPause(bool paused) { loop_->AppPause(paused); }
-  /// What draws each frame (step 8 of the frame loop), after the UI has filled the overlay: a
-  /// window's renderer; none headless. It must outlive the game or be withdrawn (null) first.
-  void SetRenderer(IRenderer* renderer) { ui_.SetNextRenderer(renderer); }
+  /// What draws each frame (step 8 of the frame loop), after the UI and the ads' overlay have
+  /// filled the overlay's list: a window's renderer; none headless. It must outlive the game or
+  /// be withdrawn (null) first.
+  void SetRenderer(IRenderer* renderer);
   /// The same for a window's GL renderer, which in-game screenshots then draw with: into an
   /// image of its target's size times the scale, in the window's context. Without one they
   /// draw offscreen at the screenshot size times the scale.
@@ -86,8 +101,13 @@ class Game {
   UiSystem& Ui() { return ui_; }
   /// The recent log lines, which the in-game console shows.
   const LogHistory& History() const { return history_; }
+  /// The local ad SDK, made by `Load`; null before.
+  LocalAdSdk* AdSdk() { return adSdk_.get(); }
 
  private:
+  /// The deployment's ad SDK key, the local SDK and its place in the frame loop.
+  void LoadAds();
+
   Options options_;
   Services services_;
   StdoutLogSink stdoutSink_;
@@ -106,6 +126,10 @@ class Game {
   AssetDatabase assets_;
   std::unique_ptr<Scene> scene_;
   std::unique_ptr<FrameLoop> loop_;
+  // Made by Load, which knows the data folder; withdrawn from the services after the scene.
+  std::unique_ptr<LocalAdSdk> adSdk_;
+  std::unique_ptr<AdFrameHook> adHook_;
+  IRenderer* nextRenderer_ = nullptr;
   std::unique_ptr<OffscreenRenderer> offscreen_;
   GlRenderer* windowRenderer_ = nullptr;
   LogHistory history_;

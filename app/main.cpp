@@ -87,6 +87,8 @@ int main(int argc, char** argv) {
   options.showDebugLog = cl.showDebugLog;
   options.seed = cl.seed;
   options.realOutputs = !cl.headless;
+  options.adSettings = cl.adSettings;
+  if (cl.adSdkKeyFile) options.adSdkKeyFile = *cl.adSdkKeyFile;
   if (cl.screenshotSize) std::tie(options.screenshotWidth, options.screenshotHeight) = *cl.screenshotSize;
   Game game(options);
   // The window comes before anything is loaded, so a machine without a display says so and

@@ -1,5 +1,6 @@
 #include "monetisation/MonetisationComponents.h"
 
+#include "monetisation/AdManager.h"
 #include "monetisation/AnalyticsManager.h"
 #include "monetisation/AppEventsBridge.h"
 #include "platform/assets/ComponentRegistry.h"
@@ -16,6 +17,22 @@ void RegisterMonetisationComponents(ComponentRegistry& registry) {
       .Field("productionCheck", &AnalyticsManager::productionCheck)
       .Field("productionVersion", &AnalyticsManager::productionVersion);
   registry.Component<AppEventsBridge>("AppEventsBridge");
+  registry.Enum<InterstitialAdShowType>("InterstitialAdShowType");
+  // The SDK key is deliberately not a field: the scene is in the repository, and reflected
+  // fields are shown by developer tools. The deployment supplies it (AdServices).
+  registry.Component<AdManager>("AdManager")
+      .Field("bannerAdUnitId", &AdManager::bannerAdUnitId)
+      .Field("interstitialAdUnitId", &AdManager::interstitialAdUnitId)
+      .Field("rewardedAdUnitId", &AdManager::rewardedAdUnitId)
+      .Field("bannerAdColor", &AdManager::bannerAdColor)
+      .Field("interstitialCountFrequency", &AdManager::interstitialCountFrequency)
+      .Field("initialInterstitialTimeFrequency", &AdManager::initialInterstitialTimeFrequency)
+      .Field("regularInterstitialTimeFrequency", &AdManager::regularInterstitialTimeFrequency)
+      .Field("ignoreInterstitialAfterRewarded", &AdManager::ignoreInterstitialAfterRewarded)
+      .Field("privacyPolicyURL", &AdManager::privacyPolicyURL)
+      .Field("interstitialAdShowType", &AdManager::interstitialAdShowType)
+      .Field("gdprTest", &AdManager::gdprTest)
+      .Field("ignoreInterstitial", &AdManager::ignoreInterstitial);
 }
 
 }  // namespace tiedown

@@ -4,7 +4,8 @@ namespace tiedown {
 
 class ComponentRegistry;
 
-/// Registers the analytics manager, the app-events bridge, their record and enumeration.
+/// Registers the analytics manager, the app-events bridge, the ad manager, their record and
+/// enumerations.
 void RegisterMonetisationComponents(ComponentRegistry& registry);
 
 }  // namespace tiedown

@@ -25,10 +25,7 @@ void DebugManager::OnDestruction() {
 
 void DebugManager::ToggleDebugWindow(bool value) { container->SetActive(value); }
 
-void DebugManager::ShowMediationDebugger() {
-  // The ad SDK joins the services with the ad manager; until then there is nothing to show.
-  GetScene().GetLog().Warning("No ad SDK in this game: the mediation debugger cannot be shown");
-}
+void DebugManager::ShowMediationDebugger() { ServicesOf(GetScene()).ads.sdk->ShowMediationDebugger(); }
 
 void DebugManager::ShowConsole() {
   if (Ref<LogConsole> console = GetScene().FindComponent<LogConsole>(SubtreeSearch::ActiveOnly)) console->Show();

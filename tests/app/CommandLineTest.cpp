@@ -29,6 +29,11 @@ TEST(CommandLineTest, ReadsEveryOption) {
   EXPECT_EQ(scripted.Value().scriptFile, "run.json");
   EXPECT_FALSE(scripted.Value().frames);
   EXPECT_FALSE(scripted.Value().headless);
+
+  auto ads = CommandLine::Parse({"--ad-setting", "fillRate=0.5", "--ad-setting", "autoClose=true", "--ad-sdk-key-file", "k"});
+  ASSERT_TRUE(ads.Ok()) << ads.ErrorMessage();
+  EXPECT_EQ(ads.Value().adSettings, (std::vector<std::pair<std::string, std::string>>{{"fillRate", "0.5"}, {"autoClose", "true"}}));
+  EXPECT_EQ(ads.Value().adSdkKeyFile, "k");
 }
 
 TEST(CommandLineTest, ReadsTheLevelsCheck) {
@@ -72,6 +77,9 @@ TEST(CommandLineTest, RefusesWhatItCannotUse) {
       {{"--seed", "-1"}, "--seed needs a whole number, got \"-1\""},
       {{"--seed", "18446744073709551616"}, "--seed needs a whole number, got \"18446744073709551616\""},
       {{"--data-dir", ""}, "--data-dir needs a value, got an empty one"},
+      {{"--ad-setting", "fillRate"}, "--ad-setting needs NAME=VALUE, got \"fillRate\""},
+      {{"--ad-setting", "fillRate=2"}, "--ad-setting: ad SDK setting fillRate: expected a number from 0 to 1, got \"2\""},
+      {{"--ad-setting", "speed=2"}, "--ad-setting: no ad SDK setting is called \"speed\""},
       {{"--script", ""}, "--script needs a value, got an empty one"},
       {{"--script", "s.json", "--frames", "5"}, "--frames does not go with --script"},
       {{"--frames", "5", "--script", "s.json"}, "--frames does not go with --script"},

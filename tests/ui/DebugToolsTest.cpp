@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <string>
@@ -107,7 +108,8 @@ TEST(DebugManagerTest, StartsClosedShowsTheVersionAndOpensOnlyAnActiveConsole) {
   EXPECT_TRUE(d.console->IsShown());
 
   d.adButton->Press();
-  EXPECT_TRUE(d.world.log().Contains(LogLevel::Warning, "mediation debugger")) << "said, not silently dropped";
+  const auto& asked = d.world.services().ads.scripted.calls;
+  EXPECT_NE(std::find(asked.begin(), asked.end(), "ShowMediationDebugger"), asked.end()) << "the ad SDK was asked";
   d.manager->ToggleDebugWindow(false);
   EXPECT_FALSE(d.PanelOpen());
 }

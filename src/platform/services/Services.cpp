@@ -10,6 +10,7 @@ Services::Services() {
   Provide<AnalyticsServices>(&analytics);
   Provide<IUrlOpener>(&recordingUrls);
   Provide<IScreenCapture>(&recordingCaptures);
+  Provide<AdServices>(&ads);
   observers.push_back(this);
 }
 

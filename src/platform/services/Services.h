@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/ads/AdServices.h"
 #include "platform/analytics/AnalyticsServices.h"
 #include "platform/app/AppInfo.h"
 #include "platform/audio/AudioServices.h"
@@ -16,7 +17,7 @@ namespace tiedown {
 class Scene;
 
 /// The outside services one running game uses: the scene's own, the app's (info, clock,
-/// input), the player's store, sound and haptics, analytics, URL opening and screen capture. Built by the composition root (or a test)
+/// input), the player's store, sound and haptics, analytics, ads, URL opening and screen capture. Built by the composition root (or a test)
 /// and handed to the scene; game code reaches it with `ServicesOf(scene)`.
 struct Services : SceneServices, private IFrameObserver {
   Services();
@@ -33,6 +34,7 @@ struct Services : SceneServices, private IFrameObserver {
   /// real backends: tests read what was asked of them here.
   RecordingUrlOpener recordingUrls;
   RecordingScreenCapture recordingCaptures;
+  AdServices ads;
 
  private:
   void FrameEnded() override { input.EndFrame(); }

@@ -1,0 +1,128 @@
+#include "platform/ads/LocalAdSdkSettings.h"
+
+#include <charconv>
+#include <cmath>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <variant>
+
+#include "platform/log/Log.h"
+
+namespace tiedown {
+namespace {
+
+struct Setting {
+  const char* name;
+  std::variant<bool LocalAdSdkSettings::*, float LocalAdSdkSettings::*, int LocalAdSdkSettings::*,
+               std::uint64_t LocalAdSdkSettings::*>
+      member;
+  /// Upper bound for floats (fill rate); lower bound is always 0.
+  float max = INFINITY;
+};
+
+const Setting kSettings[] = {
+    {"consentRulesApply", &LocalAdSdkSettings::consentRulesApply},
+    {"startDelay", &LocalAdSdkSettings::startDelay},
+    {"fillRate", &LocalAdSdkSettings::fillRate, 1.0f},
+    {"loadLatency", &LocalAdSdkSettings::loadLatency},
+    {"interstitialLoadFailures", &LocalAdSdkSettings::interstitialLoadFailures},
+    {"rewardedLoadFailures", &LocalAdSdkSettings::rewardedLoadFailures},
+    {"interstitialDisplayFailures", &LocalAdSdkSettings::interstitialDisplayFailures},
+    {"rewardedDisplayFailures", &LocalAdSdkSettings::rewardedDisplayFailures},
+    {"interstitialCloseDelay", &LocalAdSdkSettings::interstitialCloseDelay},
+    {"rewardedDuration", &LocalAdSdkSettings::rewardedDuration},
+    {"autoClose", &LocalAdSdkSettings::autoClose},
+    {"seed", &LocalAdSdkSettings::seed},
+};
+
+template <class T>
+bool ParseNumber(std::string_view text, T& out) {
+  const char* end = text.data() + text.size();
+  auto [ptr, ec] = std::from_chars(text.data(), end, out);
+  return ec == std::errc{} && ptr == end;
+}
+
+}  // namespace
+
+Result<void> LocalAdSdkSettings::Set(std::string_view name, std::string_view value) {
+  for (const Setting& s : kSettings) {
+    if (name != s.name) continue;
+    auto bad = [&](const char* expected) {
+      return Error{"ad SDK setting " + std::string(name) + ": expected " + expected + ", got \"" + std::string(value) +
+                   "\""};
+    };
+    if (auto* b = std::get_if<bool LocalAdSdkSettings::*>(&s.member)) {
+      if (value == "true" || value == "1") this->**b = true;
+      else if (value == "false" || value == "0") this->**b = false;
+      else return bad("true or false");
+    } else if (auto* f = std::get_if<float LocalAdSdkSettings::*>(&s.member)) {
+      float parsed = 0;
+      if (!ParseNumber(value, parsed) || !std::isfinite(parsed) || parsed < 0 || parsed > s.max)
+        return bad(s.max == 1.0f ? "a number from 0 to 1" : "a number of 0 or more");
+      this->**f = parsed;
+    } else if (auto* i = std::get_if<int LocalAdSdkSettings::*>(&s.member)) {
+      int parsed = 0;
+      if (!ParseNumber(value, parsed) || parsed < 0) return bad("a whole number of 0 or more");
+      this->**i = parsed;
+    } else if (auto* u = std::get_if<std::uint64_t LocalAdSdkSettings::*>(&s.member)) {
+      std::uint64_t parsed = 0;
+      if (!ParseNumber(value, parsed)) return bad("a whole number of 0 or more");
+      this->**u = parsed;
+    }
+    return {};
+  }
+  return Error{"no ad SDK setting is called \"" + std::string(name) + "\""};
+}
+
+std::vector<std::string> LocalAdSdkSettings::Names() {
+  std::vector<std::string> names;
+  for (const Setting& s : kSettings) names.emplace_back(s.name);
+  return names;
+}
+
+std::string LocalAdSdkSettings::EnvironmentName(std::string_view name) {
+  std::string out = "TIEDOWN_AD_";
+  for (char c : name) {
+    if (c >= 'A' && c <= 'Z') {
+      out += '_';
+      out += c;
+    } else {
+      out += static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
+    }
+  }
+  return out;
+}
+
+LocalAdSdkSettings LocalAdSdkSettings::Gather(const std::filesystem::path& dataDirectory,
+                                              const EnvironmentLookup& environment,
+                                              const std::vector<std::pair<std::string, std::string>>& overrides,
+                                              Log& log) {
+  LocalAdSdkSettings settings;
+  const std::filesystem::path file = dataDirectory / "ad-sdk.json";
+  if (std::ifstream in{file}) {
+    std::stringstream text;
+    text << in.rdbuf();
+    const auto json = nlohmann::json::parse(text.str(), nullptr, false);
+    if (!json.is_object()) {
+      log.Warning(file.string() + ": expected a JSON object of ad SDK settings; the file is ignored");
+    } else {
+      for (const auto& [name, value] : json.items()) {
+        const std::string asText = value.is_string() ? value.get<std::string>() : value.dump();
+        if (auto set = settings.Set(name, asText); !set) log.Warning(file.string() + ": " + set.ErrorMessage());
+      }
+    }
+  }
+  if (environment) {
+    for (const Setting& s : kSettings) {
+      const std::string variable = EnvironmentName(s.name);
+      if (const char* value = environment(variable.c_str()))
+        if (auto set = settings.Set(s.name, value); !set) log.Warning(variable + ": " + set.ErrorMessage());
+    }
+  }
+  for (const auto& [name, value] : overrides)
+    if (auto set = settings.Set(name, value); !set) log.Warning("--ad-setting: " + set.ErrorMessage());
+  return settings;
+}
+
+}  // namespace tiedown
