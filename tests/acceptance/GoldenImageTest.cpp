@@ -69,12 +69,17 @@ TEST_P(GoldenImageTest, DrawsTheStoredImage) {
   test::TempDir data;
   // LeakSanitizer's stop-the-world at exit can crash among Mesa's rasteriser threads (seen once
   // in a clean CI run); memory errors are still caught, only the exit-time leak scan is off.
-  std::string command = "cd '" + kResults.string() + "' && ASAN_OPTIONS=detect_leaks=0 '" + TIEDOWN_BINARY +
-                        "' --headless --seed 1 --data-dir '" +
-                        data.Path().string() + "' --script '" + script.string() + "'";
+  std::string environment = "ASAN_OPTIONS=detect_leaks=0";
+  // Screens with ads need the SDK started: a made-up key of the right shape, never a real one.
+  if (settings.value("$adSdk", false)) environment += " TIEDOWN_AD_SDK_KEY=" + std::string(86, 'k');
+  std::string command = "cd '" + kResults.string() + "' && " + environment + " '" + TIEDOWN_BINARY +
+                        "' --headless --seed 1 --data-dir '" + data.Path().string() + "' --script '" + script.string() +
+                        "'";
   if (settings.contains("$scene"))
     command += " --scene '" + (kGoldens / settings["$scene"].get<std::string>()).string() + "'";
   if (settings.contains("$size")) command += " --screenshot-size " + settings["$size"].get<std::string>();
+  if (settings.contains("$adSettings"))
+    for (const auto& setting : settings["$adSettings"]) command += " --ad-setting '" + setting.get<std::string>() + "'";
   command += " >'" + (data.Path() / "log").string() + "' 2>&1";
   const int status = std::system(command.c_str());
   ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << command << "\n" << test::ReadFile(data.Path() / "log");
