@@ -354,7 +354,7 @@ def passenger_and_crate(n):
 
 @level
 def heavy_launch(n):
-    lv = Level(n, "A heavy crate and the hardest launch yet: two ropes, four lockers.", ride(7.5, HARD_LAUNCH))
+    lv = Level(n, "A heavy crate and the hardest launch yet: two ropes, four lockers.", ride(7, HARD_LAUNCH))
     strap(lv, -2.3, 0.35)
     strap(lv, -2.3, 1.15, RIGHT, out=0.8)
     lv.locker((RIGHT, 0.35, -2.3))
