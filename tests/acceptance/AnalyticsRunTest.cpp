@@ -3,29 +3,20 @@
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "Game.h"
+#include "JsonLines.h"
 #include "TempDir.h"
 #include "monetisation/AnalyticsManager.h"
 
 namespace tiedown {
 namespace {
 
-using Json = nlohmann::ordered_json;
+using test::JsonLines;
 
-std::vector<Json> JsonLines(const std::filesystem::path& file) {
-  std::vector<Json> lines;
-  std::istringstream in(test::ReadFile(file));
-  for (std::string line; std::getline(in, line);) {
-    Json parsed = Json::parse(line, nullptr, false);
-    EXPECT_TRUE(parsed.is_object()) << file.filename() << ": not a JSON object: " << line;
-    lines.push_back(std::move(parsed));
-  }
-  return lines;
-}
+using Json = nlohmann::ordered_json;
 
 std::vector<std::string> Field(const std::vector<Json>& lines, const char* key) {
   std::vector<std::string> values;

@@ -12,6 +12,7 @@
 #include "gameplay/GameplayManager.h"
 #include "gameplay/LevelManager.h"
 #include "gameplay/Locker.h"
+#include "gameplay/RideProfile.h"
 #include "gameplay/RopeUnit.h"
 #include "platform/scene/Camera.h"
 #include "gameplay/Truck.h"
@@ -111,6 +112,22 @@ TEST_F(GameSceneTest, FirstLaunchLoadsLevelOneAndAnUntiedRideLosesIt) {
   EXPECT_FALSE(gameplay->Gameplay()) << "the crate fell onto the road";
   EXPECT_GT(gameplay->truck->GetTransform().Position().z, 10.0f) << "the truck drove on down the road";
   EXPECT_EQ(DataManager::Instance()->Level(), 1) << "lost: the level stays";
+  game.Quit();
+}
+
+// Each level brings its own ride: the one scene truck takes the set-up's curve, length and top
+// speed when the set-up is made, in place of the ones the scene gave it.
+TEST_F(GameSceneTest, TheLevelsSetUpHandsItsRideToTheTruck) {
+  Game game(Options());
+  ASSERT_TRUE(game.Load().Ok());
+  game.Frames(1);
+  const Ref<RideProfile> ride = LevelManager::Instance()->currentLevelSetup->GetComponent<RideProfile>();
+  ASSERT_TRUE(ride) << "level 1's root carries its ride";
+  const Truck& truck = GameplayManager::Instance()->truck.Get();
+  EXPECT_EQ(truck.maxMovementSpeed, ride->maxMovementSpeed);
+  EXPECT_NE(truck.maxMovementSpeed, 3.0f) << "not the scene's own value";
+  EXPECT_EQ(truck.travelTime, ride->travelTime);
+  EXPECT_EQ(truck.curve.Evaluate(0.04f), ride->curve.Evaluate(0.04f));
   game.Quit();
 }
 

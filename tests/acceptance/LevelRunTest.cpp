@@ -7,18 +7,20 @@
 
 #include <nlohmann/json.hpp>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "HeadlessRunner.h"
 #include "HeadlessScript.h"
+#include "JsonLines.h"
 #include "app/ShippedGame.h"
 #include "platform/log/CapturingLogSink.h"
 #include "platform/store/IKeyValueStore.h"
 
 namespace tiedown {
 namespace {
+
+using test::JsonLines;
 
 using Json = nlohmann::ordered_json;
 
@@ -27,13 +29,6 @@ struct PlayedRun {
   std::vector<Json> analytics;
   CapturingLogSink log;
 };
-
-std::vector<Json> JsonLines(const std::filesystem::path& file) {
-  std::vector<Json> lines;
-  std::istringstream in(test::ReadFile(file));
-  for (std::string line; std::getline(in, line);) lines.push_back(Json::parse(line, nullptr, false));
-  return lines;
-}
 
 // Plays level 1 on a fresh data folder as a release build would (analytics on) and quits.
 void PlayLevelOne(const char* steps, PlayedRun& run) {

@@ -46,6 +46,11 @@ TEST(CommandLineTest, ReadsTheLevelsCheck) {
   EXPECT_TRUE(solved.Value().levelsSolve);
   EXPECT_EQ(solved.Value().assetDir, "a");
   EXPECT_FALSE(CommandLine::Parse({"--headless"}).Value().levelsCheck);
+  auto played = CommandLine::Parse({"levels", "play", "3", "0,-1,2", "--trace"});
+  ASSERT_TRUE(played.Ok()) << played.ErrorMessage();
+  EXPECT_EQ(played.Value().levelsPlay, 3);
+  EXPECT_EQ(played.Value().playAssignment, (std::vector<int>{0, -1, 2}));
+  EXPECT_TRUE(played.Value().playTrace);
 }
 
 TEST(CommandLineTest, ReadsTheUiCapture) {
@@ -88,6 +93,11 @@ TEST(CommandLineTest, RefusesWhatItCannotUse) {
       {{"--solve"}, "unknown option \"--solve\""},
       {{"levels", "check", "--headless"}, "levels check and levels play take only"},
       {{"levels", "check", "--data-dir", "d"}, "levels check and levels play take only"},
+      {{"levels", "play", "0", "1"}, "levels play needs a level number of 1 or more, got \"0\""},
+      {{"levels", "play", "2", "0,,1"}, "levels play needs an assignment like 0,-1,1"},  // an empty entry
+      {{"levels", "play", "2", "0,-2"}, "levels play needs an assignment like 0,-1,1"},  // below -1
+      {{"levels", "play", "2"}, "levels needs a sub-command"},                            // no assignment
+      {{"levels", "check", "--trace"}, "unknown option \"--trace\""},
       {{"ui", "capture", "s.json"}, "ui needs a sub-command"},
       {{"ui", "capture", "--tween", "in:0"}, "ui needs a sub-command"},
       {{"ui", "capture", "s.json", "P", "--tween", "sideways:0"}, "--tween needs in:INDEX"},

@@ -3,13 +3,13 @@
 #include "LevelChecker.h"
 
 #include <gtest/gtest.h>
-
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -116,15 +116,14 @@ struct ShippedLevel {
 // The scene's level list in play order, each with the win its file records.
 std::vector<ShippedLevel> ShippedLevels(const fs::path& assets) {
   std::vector<ShippedLevel> levels;
-  const std::string list = ReadText(assets / "scenes/game.scene.json");
-  for (std::size_t at = list.find("levels/level_"); at != std::string::npos; at = list.find("levels/level_", at + 1)) {
-    ShippedLevel level{list.substr(at, list.find('"', at) - at), {}};
-    const std::string text = ReadText(assets / level.file);
-    const auto open = text.find('[', text.find("winningAssignment"));
-    std::stringstream entries(text.substr(open + 1, text.find(']', open) - open - 1));
-    for (std::string entry; std::getline(entries, entry, ',');) level.winning.push_back(std::stoi(entry));
-    levels.push_back(std::move(level));
-  }
+  const auto scene = nlohmann::json::parse(ReadText(assets / "scenes/game.scene.json"));
+  for (const auto& object : scene["objects"])
+    for (const auto& component : object.value("components", nlohmann::json::array()))
+      if (component.value("type", "") == "LevelManager")
+        for (const auto& file : component["levels"]) {
+          const auto level = nlohmann::json::parse(ReadText(assets / file.get<std::string>()));
+          levels.push_back({file.get<std::string>(), level.value("winningAssignment", std::vector<int>{})});
+        }
   return levels;
 }
 

@@ -222,11 +222,11 @@ Ref<SceneObject> UiSystem::HitTest::ObjectUnder(Scene& scene, Vec2 screen) {
   // opens during a drag (its blocker up while it animates) must not cut the drag off from the
   // lockers under it. Only new presses meet the UI first.
   const InputState& input = ui_.input_;
-  if (input.PointerWentDown()) worldPress_ = !ui_.ElementUnder(scene, input.PointerPosition());
-  else if (!input.PointerHeld() && !input.PointerWentUp()) worldPress_ = false;
-  if (worldPress_) return world_.ObjectUnder(scene, screen);
-  if (auto ui = ui_.ElementUnder(scene, screen)) return ui;
-  return world_.ObjectUnder(scene, screen);
+  if (!input.PointerHeld() && !input.PointerWentUp()) worldPress_ = false;
+  if (worldPress_ && !input.PointerWentDown()) return world_.ObjectUnder(scene, screen);
+  const Ref<SceneObject> ui = ui_.ElementUnder(scene, screen);
+  if (input.PointerWentDown()) worldPress_ = !ui;
+  return ui ? ui : world_.ObjectUnder(scene, screen);
 }
 
 }  // namespace tiedown
