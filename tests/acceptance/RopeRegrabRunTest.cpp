@@ -5,6 +5,7 @@
 // level. Picking up a tied rope once crashed the game when the freed locker came back on.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -33,6 +34,7 @@ struct RegrabCase {
   std::string steps;  // after the main menu has arrived; the ride follows
   int snaps;          // "Locked here" lines
   bool wins;
+  friend void PrintTo(const RegrabCase& c, std::ostream* os) { *os << c.name; }
 };
 
 // Half a second after the first tie, well past the snap and the 75 frames of the reported crash.
