@@ -1,0 +1,175 @@
+// Ropes: chains of capsule segments, their ends held by bodies or following transforms, and their
+// tightening.
+
+#include <btBulletDynamicsCommon.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/physics/BulletConversions.h"
+#include "platform/physics/PhysicsWorldImpl.h"
+#include "platform/scene/Scene.h"
+#include "platform/scene/SceneObject.h"
+
+namespace tiedown {
+
+using namespace physics_internal;
+
+void PhysicsWorld::Impl::DropEnd(RopeEnd& end) {
+  if (end.joint) world.removeConstraint(end.joint.get());
+  end.joint.reset();
+  end.body = nullptr;
+}
+
+void PhysicsWorld::Impl::ReleaseRope(RopeEntry& r) {
+  for (RopeEnd& end : r.ends) DropEnd(end);
+  for (auto& link : r.links) world.removeConstraint(link.get());
+  r.links.clear();
+  for (auto& segment : r.segments) world.removeRigidBody(segment.get());
+  r.segments.clear();
+  r.shape.reset();
+}
+
+Transform* PhysicsWorld::Impl::EndTransform(const RopeEntry& r, int end) {
+  return end == 0 ? r.raw->pin.TryGet() : r.raw->lockEnd.TryGet();
+}
+
+void PhysicsWorld::Impl::BuildRope(RopeEntry& r) {
+  Rope& rope = *r.raw;
+  int count = rope.segmentCount;
+  float length = rope.length, radius = rope.radius, mass = rope.mass;
+  if (count < 1 || !(length > 0) || !(radius > 0) || !(mass > 0)) {
+    rope.GetScene().GetLog().Warning("Rope on '" + rope.GetSceneObject().Name() + "' has segmentCount " +
+                                     std::to_string(count) + ", length " + std::to_string(length) + ", radius " +
+                                     std::to_string(radius) + ", mass " + std::to_string(mass) +
+                                     "; each one that is not positive is simulated as 1 (radius 0.05)");
+    if (count < 1) count = 1;
+    if (!(length > 0)) length = 1;
+    if (!(radius > 0)) radius = 0.05f;
+    if (!(mass > 0)) mass = 1;
+  }
+  const Transform* pinTransform = EndTransform(r, 0);
+  const Transform* lockTransform = EndTransform(r, 1);
+  const Vec3 start = pinTransform ? pinTransform->Position() : rope.GetTransform().Position();
+  Vec3 end = lockTransform ? lockTransform->Position() : start + rope.GetTransform().Forward() * length;
+  // Ends in one place: the rope hangs straight down from them.
+  if (Vec3::Distance(start, end) < 1e-4f) end = start + Vec3{0, -length, 0};
+  const btVector3 from = ToBt(start), line = ToBt(end) - from;
+  const btQuaternion along = shortestArcQuat(btVector3(0, 1, 0), line.normalized());
+
+  r.spacing = r.rampFrom = r.rampTo = length / static_cast<float>(count);
+  r.rampStep = Rope::kTightenSteps;
+  if (!(rope.restSpacing_ > 0)) rope.restSpacing_ = r.spacing;
+  // Joints at the centres of the end caps: neighbours overlap there, so the rope's surface
+  // has no gap where it bends.
+  r.shape = std::make_unique<btCapsuleShape>(radius, r.spacing);
+  const btScalar segmentMass = mass / static_cast<float>(count);
+  btVector3 inertia(0, 0, 0);
+  r.shape->calculateLocalInertia(segmentMass, inertia);
+  for (int i = 0; i < count; ++i) {
+    btRigidBody::btRigidBodyConstructionInfo info(segmentMass, nullptr, r.shape.get(), inertia);
+    const btScalar t = (static_cast<btScalar>(i) + btScalar(0.5)) / static_cast<btScalar>(count);
+    info.m_startWorldTransform = btTransform(along, from + line * t);
+    info.m_linearDamping = rope.linearDamping;
+    info.m_angularDamping = rope.angularDamping;
+    info.m_friction = rope.friction;
+    auto segment = std::make_unique<btRigidBody>(info);
+    // A sleeping rope would not notice its ends moving.
+    segment->setActivationState(DISABLE_DEACTIVATION);
+    world.addRigidBody(segment.get(), static_cast<int>(rope.group), static_cast<int>(rope.mask));
+    r.segments.push_back(std::move(segment));
+  }
+  for (int i = 0; i + 1 < count; ++i) {
+    r.links.push_back(std::make_unique<btPoint2PointConstraint>(*r.segments[i], *r.segments[i + 1],
+                                                                PivotOn(1, r.spacing), PivotOn(-1, r.spacing)));
+    // Neighbours overlap at their joint by design.
+    world.addConstraint(r.links.back().get(), true);
+  }
+  ReadJoints(r);
+}
+
+BodyEntry* PhysicsWorld::Impl::BodyAt(const Transform* transform) const {
+  for (const Transform* t = transform; t; t = t->Parent())
+    if (auto body = t->GetSceneObject().GetComponent<RigidBody>())
+      return body->entry_ && body->entry_->rigid ? body->entry_ : nullptr;
+  return nullptr;
+}
+
+void PhysicsWorld::Impl::AimRopes() {
+  for (auto& r : ropes) {
+    if (r->segments.empty()) continue;
+    Rope& rope = *r->raw;
+    if (rope.restSpacing_ != r->rampTo) {
+      r->rampFrom = r->spacing;
+      r->rampTo = rope.restSpacing_;
+      r->rampStep = 0;
+    }
+    if (r->rampStep < Rope::kTightenSteps) {
+      ++r->rampStep;
+      r->spacing = r->rampStep == Rope::kTightenSteps
+                       ? r->rampTo
+                       : r->rampFrom + (r->rampTo - r->rampFrom) * static_cast<float>(r->rampStep) / Rope::kTightenSteps;
+      for (auto& link : r->links) {
+        link->setPivotA(PivotOn(1, r->spacing));
+        link->setPivotB(PivotOn(-1, r->spacing));
+      }
+      for (int e = 0; e < 2; ++e)
+        if (r->ends[e].joint) r->ends[e].joint->setPivotA(PivotOn(e == 0 ? -1 : 1, r->spacing));
+    }
+    for (int e = 0; e < 2; ++e) AimEnd(*r, e);
+  }
+}
+
+void PhysicsWorld::Impl::AimEnd(RopeEntry& r, int e) {
+  RopeEnd& end = r.ends[e];
+  const Transform* transform = EndTransform(r, e);
+  BodyEntry* body = transform ? BodyAt(transform) : nullptr;
+  const bool same = end.joint && end.body == body;
+  if (!same) DropEnd(end);
+  if (!transform) return;
+  btRigidBody& segment = e == 0 ? *r.segments.front() : *r.segments.back();
+  const btVector3 onSegment = PivotOn(e == 0 ? -1 : 1, r.spacing);
+  const btVector3 at = ToBt(transform->Position());
+  if (body) {
+    const btVector3 onBody = WorldTransformOf(body->raw->GetTransform()).inverse() * at;
+    if (same) {
+      if (!(end.joint->getPivotInB() == onBody)) end.joint->setPivotB(onBody);
+      return;
+    }
+    end.joint = std::make_unique<btPoint2PointConstraint>(segment, *body->rigid, onSegment, onBody);
+    end.body = body;
+    // What the rope is fixed to does not push it away where they meet.
+    world.addConstraint(end.joint.get(), true);
+    return;
+  }
+  end.to = at;
+  if (same) {
+    end.from = end.joint->getPivotInB();
+    return;
+  }
+  end.joint = std::make_unique<btPoint2PointConstraint>(segment, onSegment);
+  end.from = at;
+  end.joint->setPivotB(at);
+  world.addConstraint(end.joint.get());
+}
+
+void PhysicsWorld::Impl::MoveRopeEnds(int substep) {
+  const btScalar t = static_cast<btScalar>(substep) / kSubsteps;
+  for (auto& r : ropes)
+    for (RopeEnd& end : r->ends)
+      if (end.joint && !end.body && !(end.from == end.to))
+        end.joint->setPivotB(substep == kSubsteps ? end.to : end.from.lerp(end.to, t));
+}
+
+void PhysicsWorld::Impl::ReadJoints(RopeEntry& r) {
+  std::vector<Vec3>& joints = r.raw->joints_;
+  joints.clear();
+  const btVector3 up = PivotOn(1, r.spacing), down = PivotOn(-1, r.spacing);
+  joints.push_back(FromBt(r.segments.front()->getWorldTransform() * down));
+  for (std::size_t i = 1; i < r.segments.size(); ++i)
+    joints.push_back(FromBt(
+        (r.segments[i - 1]->getWorldTransform() * up + r.segments[i]->getWorldTransform() * down) * btScalar(0.5)));
+  joints.push_back(FromBt(r.segments.back()->getWorldTransform() * up));
+}
+
+}  // namespace tiedown
