@@ -144,6 +144,20 @@ TEST(HeadlessRunTest, PointerAtAMissingObjectNamesTheStep) {
   EXPECT_NE(run.output.find("[info] Quit after 1 frames\n"), std::string::npos) << run.output;
 }
 
+// A screenshot that cannot be written stops the run at its step as a script error, like a
+// machine that cannot draw: the file and the cause on standard error, exit code 2.
+TEST(HeadlessRunTest, AScreenshotOnAFullDiskStopsTheRunNamingTheFile) {
+  test::TempDir data;
+  test::WriteFile(data.Path() / "s.json", R"({"steps": [{"frames": 1}, {"screenshot": "/dev/full"}, {"frames": 5}]})");
+  RunResult run = Tiedown("--headless --screenshot-size 54x96 --data-dir " + data.Path().string() + " --script " +
+                          (data.Path() / "s.json").string());
+  EXPECT_EQ(run.exitCode, 2) << run.output;
+  EXPECT_EQ(run.errors, "tiedown: " + (data.Path() / "s.json").string() +
+                            ": /steps/1: screenshot: /dev/full: cannot be written (No space left on device)\n");
+  EXPECT_EQ(run.output.find("[info] Screenshot: /dev/full"), std::string::npos) << run.output;
+  EXPECT_NE(run.output.find("[info] Quit after 1 frames\n"), std::string::npos) << run.output;
+}
+
 TEST(HeadlessRunTest, BrokenSceneFileIsOneClearError) {
   struct Case {
     const char* what;
