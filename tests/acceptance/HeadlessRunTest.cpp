@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "JsonLines.h"
 #include "TempDir.h"
 #include "platform/log/CapturingLogSink.h"
 #include "platform/log/Log.h"
@@ -88,6 +89,26 @@ TEST(HeadlessRunTest, AppEventsLandInTheDataFolderAsOneJsonObjectPerLine) {
     types.push_back(parsed.value("type", ""));
   }
   EXPECT_EQ(types, (std::vector<std::string>{"initialise", "activation", "activation"}));
+}
+
+// An earlier run was killed mid-write: each file ends in part of a line. This run sets the
+// parts aside and leaves files whose every line is a whole JSON object.
+TEST(HeadlessRunTest, ATornLastLineLeftByAnEarlierRunIsSetAsideNotAppendedTo) {
+  test::TempDir data;
+  const char* files[] = {"analytics.jsonl", "app-events.jsonl"};
+  for (const char* name : files) data.Write(name, "{\"type\":\"initialise\",\"time\":\"2026-01-01T00:00:00.000Z\"}\n{\"type\":\"act");
+  RunResult run = Tiedown("--headless --frames 3 --data-dir " + data.Path().string());
+  ASSERT_EQ(run.exitCode, 0) << run.output << run.errors;
+  for (const char* name : files) {
+    SCOPED_TRACE(name);
+    EXPECT_NE(run.output.find("[warning] " + (data.Path() / name).string() + " ended in part of a line (12 bytes"),
+              std::string::npos)
+        << run.output;
+    const auto lines = test::JsonLines(data.Path() / name);
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.front()["time"], "2026-01-01T00:00:00.000Z") << "the whole lines before stay";
+  }
+  EXPECT_EQ(test::JsonLines(data.Path() / "app-events.jsonl").size(), 3u) << "this run's two lines follow";
 }
 
 TEST(HeadlessRunTest, BadScriptsAndOptionsStopBeforeAnythingRuns) {
