@@ -2,15 +2,14 @@
 
 #include <charconv>
 #include <cmath>
-#include <fstream>
-#include <nlohmann/json.hpp>
-#include <sstream>
 
 #include "GameRegistry.h"
 #include "JsonSpan.h"
 #include "platform/assets/AssetDatabase.h"
 #include "platform/assets/ComponentRegistry.h"
 #include "platform/assets/SceneFile.h"
+#include "platform/assets/TextFile.h"
+#include "platform/base/ReplaceFile.h"
 #include "platform/scene/Scene.h"
 #include "platform/services/Services.h"
 #include "ui/UITweenContainer.h"
@@ -40,12 +39,10 @@ std::string JsonList(std::initializer_list<float> values) {
 std::string Json2(Vec2 v) { return JsonList({v.x, v.y}); }
 std::string Json3(Vec3 v) { return JsonList({v.x, v.y, v.z}); }
 
-Result<std::string> ReadText(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return Error{path.string() + ": cannot be read"};
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
+// The text of member `key` of `value`, or `otherwise` where it is no object or the member no text.
+std::string TextMember(const Json& value, const char* key, const std::string& otherwise) {
+  if (!value.is_object() || !value.contains(key) || !value[key].is_string()) return otherwise;
+  return value[key].get<std::string>();
 }
 
 // The file's entry for the object and the component entry of the given type on it.
@@ -55,25 +52,28 @@ struct FileEntry {
 
 Result<FileEntry> FindInFile(const std::string& text, const std::string& display, const std::string& objectName,
                              const std::string& typeName) {
+  // The game's parser first: it bounds the nesting that the span scanner then walks.
+  const auto parsed = ParseJson(text, display);
+  if (!parsed) return Error{parsed.ErrorMessage()};
   const auto document = JsonSpan::Document(text);
   const auto objects = document ? document->Member(text, "objects") : std::nullopt;
-  if (!objects) return Error{display + ": /objects: expected a list of objects"};
-  const Json parsed = Json::parse(text);
+  const Json* list = parsed.Value().is_object() && parsed.Value().contains("objects") ? &parsed.Value()["objects"] : nullptr;
+  if (!objects || !list || !list->is_array()) return Error{display + ": /objects: expected a list of objects"};
   std::optional<std::size_t> found;
   const std::vector<JsonSpan> entries = objects->Elements(text);
-  for (std::size_t i = 0; i < entries.size(); ++i) {
-    const Json& entry = parsed["objects"][i];
-    const std::string name = entry.value("name", entry.value("id", std::string()));
-    if (name != objectName) continue;
+  for (std::size_t i = 0; i < entries.size() && i < list->size(); ++i) {
+    if (TextMember((*list)[i], "name", TextMember((*list)[i], "id", "")) != objectName) continue;
     if (found) return Error{display + ": several objects are named \"" + objectName + "\"; name one that is unique"};
     found = i;
   }
   if (!found) return Error{display + ": no object named \"" + objectName + "\""};
   const std::string where = display + ": /objects/" + std::to_string(*found);
   const auto components = entries[*found].Member(text, "components");
-  const std::vector<JsonSpan> list = components ? components->Elements(text) : std::vector<JsonSpan>{};
-  for (std::size_t j = 0; j < list.size(); ++j)
-    if (parsed["objects"][*found]["components"][j].value("type", std::string()) == typeName) return FileEntry{list[j]};
+  const std::vector<JsonSpan> spans = components ? components->Elements(text) : std::vector<JsonSpan>{};
+  const Json& object = (*list)[*found];
+  const Json* types = object.is_object() && object.contains("components") ? &object["components"] : nullptr;
+  for (std::size_t j = 0; types && types->is_array() && j < spans.size() && j < types->size(); ++j)
+    if (TextMember((*types)[j], "type", "") == typeName) return FileEntry{spans[j]};
   return Error{where + ": the object has no " + typeName + " component"};
 }
 
@@ -104,17 +104,17 @@ Result<std::string> UiCapture::Run() const {
   Scene scratch(services);
   scratch.SetRegistry(&registry);
   // Loaded, never started: no creation step runs, as when the level check validates a file.
-  auto loaded = LoadSceneFile(scene, scratch, assets);
+  // Read once: the scene is built from, and the edit made to, the same text.
+  const std::string display = assets.DisplayName(scene);
+  const std::filesystem::path path = assetDir / scene;
+  auto text = ReadTextFile(path, display);
+  if (!text) return text;
+  auto loaded = LoadSceneText(text.Value(), display, scratch, assets);
   struct QuitAtEnd {
     Scene& s;
     ~QuitAtEnd() { s.Quit(); }
   } quitAtEnd{scratch};
   if (!loaded) return Error{loaded.ErrorMessage()};
-
-  const std::string display = assets.DisplayName(scene);
-  const std::filesystem::path path = assetDir / scene;
-  auto text = ReadText(path);
-  if (!text) return text;
   Ref<SceneObject> target = scratch.Find(object);
   if (!target) return Error{display + ": no object named \"" + object + "\""};
   Ref<UITweener> tweener = target->GetComponent<UITweener>();
@@ -167,9 +167,8 @@ Result<std::string> UiCapture::Run() const {
     edited = SetJsonMember(edited, elements[static_cast<std::size_t>(tween->index)], key, value);
     said = std::string(member) + "[" + std::to_string(tween->index) + "]." + key + " " + value;
   }
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out << edited;
-  if (!out.flush()) return Error{path.string() + ": cannot be written"};
+  // An authored file is replaced whole: a kill or a full disk leaves it as it was.
+  if (auto written = ReplaceFile(path, edited); !written) return Error{written.ErrorMessage()};
   return display + ": " + object + ": " + said;
 }
 

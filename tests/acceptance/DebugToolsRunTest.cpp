@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <string>
 
@@ -90,6 +91,20 @@ TEST(DebugToolsRunTest, TabSavesAScaledScreenshotUnderTheDataFolder) {
   EXPECT_EQ(image.Value().height, 192);
   EXPECT_TRUE(run.log.Contains(LogLevel::Info, "Screenshot saved: " + (folder / name).string()));
   EXPECT_EQ(run.log.Count(LogLevel::Warning), 0);
+}
+
+// The screenshot's name leads to a full disk: the log warns with the file and the cause.
+TEST(DebugToolsRunTest, TabOnAFullDiskWarnsThatTheScreenshotWasNotSaved) {
+  DebugRun run;
+  run.game.GetServices().clock.Pin(std::chrono::system_clock::now());
+  const auto file = run.folder.data.Path() / "Screenshots" /
+                    ScreenshotMaker_v2::FileNameFor(run.game.GetServices().clock.DefaultText());
+  std::filesystem::create_symlink("/dev/full", file);
+  run.game.GetServices().input.KeyDown("Tab");
+  run.game.Frames(2);
+  run.game.GetServices().input.KeyUp("Tab");
+  EXPECT_TRUE(run.log.Contains(LogLevel::Warning, "Screenshot not saved: " + file.string() +
+                                                      ": cannot be written (No space left on device)"));
 }
 
 TEST(DebugToolsRunTest, AHeadlessRunLogsAddressesInsteadOfOpeningThem) {

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "JsonLines.h"
 #include "TempDir.h"
 #include "platform/log/CapturingLogSink.h"
 #include "platform/log/Log.h"
@@ -90,6 +91,26 @@ TEST(HeadlessRunTest, AppEventsLandInTheDataFolderAsOneJsonObjectPerLine) {
   EXPECT_EQ(types, (std::vector<std::string>{"initialise", "activation", "activation"}));
 }
 
+// An earlier run was killed mid-write: each file ends in part of a line. This run sets the
+// parts aside and leaves files whose every line is a whole JSON object.
+TEST(HeadlessRunTest, ATornLastLineLeftByAnEarlierRunIsSetAsideNotAppendedTo) {
+  test::TempDir data;
+  const char* files[] = {"analytics.jsonl", "app-events.jsonl"};
+  for (const char* name : files) data.Write(name, "{\"type\":\"initialise\",\"time\":\"2026-01-01T00:00:00.000Z\"}\n{\"type\":\"act");
+  RunResult run = Tiedown("--headless --frames 3 --data-dir " + data.Path().string());
+  ASSERT_EQ(run.exitCode, 0) << run.output << run.errors;
+  for (const char* name : files) {
+    SCOPED_TRACE(name);
+    EXPECT_NE(run.output.find("[warning] " + (data.Path() / name).string() + " ended in part of a line (12 bytes"),
+              std::string::npos)
+        << run.output;
+    const auto lines = test::JsonLines(data.Path() / name);
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.front()["time"], "2026-01-01T00:00:00.000Z") << "the whole lines before stay";
+  }
+  EXPECT_EQ(test::JsonLines(data.Path() / "app-events.jsonl").size(), 3u) << "this run's two lines follow";
+}
+
 TEST(HeadlessRunTest, BadScriptsAndOptionsStopBeforeAnythingRuns) {
   test::TempDir data;
   struct Case {
@@ -141,6 +162,20 @@ TEST(HeadlessRunTest, PointerAtAMissingObjectNamesTheStep) {
   // Found only when the step runs, after the earlier steps, and told like every other script error.
   EXPECT_EQ(run.errors, "tiedown: " + (data.Path() / "s.json").string() + ": /steps/1: click: no object named \"NoSuchButton\"\n");
   EXPECT_EQ(run.output.find("[error]"), std::string::npos) << run.output;
+  EXPECT_NE(run.output.find("[info] Quit after 1 frames\n"), std::string::npos) << run.output;
+}
+
+// A screenshot that cannot be written stops the run at its step as a script error, like a
+// machine that cannot draw: the file and the cause on standard error, exit code 2.
+TEST(HeadlessRunTest, AScreenshotOnAFullDiskStopsTheRunNamingTheFile) {
+  test::TempDir data;
+  test::WriteFile(data.Path() / "s.json", R"({"steps": [{"frames": 1}, {"screenshot": "/dev/full"}, {"frames": 5}]})");
+  RunResult run = Tiedown("--headless --screenshot-size 54x96 --data-dir " + data.Path().string() + " --script " +
+                          (data.Path() / "s.json").string());
+  EXPECT_EQ(run.exitCode, 2) << run.output;
+  EXPECT_EQ(run.errors, "tiedown: " + (data.Path() / "s.json").string() +
+                            ": /steps/1: screenshot: /dev/full: cannot be written (No space left on device)\n");
+  EXPECT_EQ(run.output.find("[info] Screenshot: /dev/full"), std::string::npos) << run.output;
   EXPECT_NE(run.output.find("[info] Quit after 1 frames\n"), std::string::npos) << run.output;
 }
 

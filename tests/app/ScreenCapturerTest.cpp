@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "FileSizeLimit.h"
 #include "ScreenCapturer.h"
 #include "TempDir.h"
 #include "platform/log/CapturingLogSink.h"
@@ -56,6 +57,24 @@ TEST(ScreenCapturerTest, AFailedDrawingOrWriteIsAWarningNamingTheFile) {
   ASSERT_EQ(warnings.size(), 2u);
   EXPECT_NE(warnings[0].find("a.png: no offscreen GL"), std::string::npos) << warnings[0];
   EXPECT_NE(warnings[1].find("b.png"), std::string::npos) << warnings[1];
+}
+
+// A disk that is full from the start or fills part-way: a warning naming the file and the
+// cause, and no file left behind, neither empty nor cut short.
+TEST(ScreenCapturerTest, AFullDiskIsAWarningAndLeavesNoFile) {
+  CapturerFixture f;
+  f.capturer.CaptureScreen("/dev/full", 1);
+  f.capturer.FrameEnded();
+  {
+    test::FileSizeLimit limit(16);
+    f.capturer.CaptureScreen(f.dir / "shot.png", 4);
+    f.capturer.FrameEnded();
+  }
+  const auto warnings = f.sink.Texts(LogLevel::Warning);
+  ASSERT_EQ(warnings.size(), 2u);
+  EXPECT_NE(warnings[0].find("/dev/full: cannot be written (No space left on device)"), std::string::npos) << warnings[0];
+  EXPECT_NE(warnings[1].find((f.dir / "shot.png").string() + ": cannot be written (File too large)"), std::string::npos) << warnings[1];
+  EXPECT_TRUE(std::filesystem::is_empty(f.dir.Path()));
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "FileSizeLimit.h"
 #include "TempDir.h"
 
 namespace tiedown {
@@ -80,6 +81,18 @@ TEST_F(UiCaptureTest, RefusesWhatItCannotCapture) {
     EXPECT_NE(ran.ErrorMessage().find(c.message), std::string::npos) << ran.ErrorMessage();
   }
   EXPECT_EQ(Text(), kScene) << "a refused capture writes nothing";
+}
+
+// The disk fills while the edited file is written: the authored file stays as it was.
+TEST_F(UiCaptureTest, AWriteThatFailsPartWayLeavesTheSceneFileWhole) {
+  Result<std::string> ran = Error{"not run"};
+  {
+    test::FileSizeLimit limit(std::string(kScene).size() / 2);
+    ran = Capture("Panel").Run();
+  }
+  ASSERT_FALSE(ran.Ok());
+  EXPECT_EQ(ran.ErrorMessage(), (assets / "scenes/s.json").string() + ": cannot be written (File too large)");
+  EXPECT_EQ(Text(), kScene);
 }
 
 }  // namespace

@@ -3,13 +3,15 @@
 #include <algorithm>
 #include <cmath>
 #include <exception>
-#include <fstream>
-#include <nlohmann/json.hpp>
+#include <filesystem>
 #include <sstream>
+#include <system_error>
 
 #include "platform/ads/AdErrorCode.h"
 #include "platform/ads/AdSdkKey.h"
 #include "platform/app/InputState.h"
+#include "platform/assets/TextFile.h"
+#include "platform/base/ReplaceFile.h"
 #include "platform/log/Log.h"
 #include "platform/render/DrawList2D.h"
 #include "platform/ui/FontLibrary.h"
@@ -95,13 +97,14 @@ void LocalAdSdk::ReadConsentRecord() const {
   if (consent_) return;
   consent_ = false;
   const auto file = dataDirectory_ / kConsentFile;
-  std::ifstream in(file);
-  if (!in) return;
-  std::stringstream text;
-  text << in.rdbuf();
-  const auto json = nlohmann::json::parse(text.str(), nullptr, false);
-  if (json.is_object() && json.contains("hasUserConsent") && json["hasUserConsent"].is_boolean()) {
-    consent_ = json["hasUserConsent"].get<bool>();
+  std::error_code ec;
+  if (!std::filesystem::exists(file, ec)) return;
+  auto json = ReadJsonFile(file, file.string());
+  if (!json) {
+    log_.Warning(json.ErrorMessage() + "; consent will be asked again");
+  } else if (const Json& record = json.Value(); record.is_object() && record.contains("hasUserConsent") &&
+                                                record["hasUserConsent"].is_boolean()) {
+    consent_ = record["hasUserConsent"].get<bool>();
   } else {
     log_.Warning(file.string() + ": expected {\"hasUserConsent\": true or false}; consent will be asked again");
   }
@@ -117,9 +120,8 @@ void LocalAdSdk::SetHasUserConsent(bool consent) {
   const auto file = dataDirectory_ / kConsentFile;
   std::error_code ignored;
   std::filesystem::create_directories(dataDirectory_, ignored);
-  std::ofstream out(file, std::ios::trunc);
-  out << nlohmann::json{{"hasUserConsent", consent}}.dump() << "\n";
-  if (!out.flush())
+  // Replaced whole, never truncated first: a kill or a full disk keeps the last saved choice.
+  if (!ReplaceFile(file, consent ? "{\"hasUserConsent\":true}\n" : "{\"hasUserConsent\":false}\n"))
     log_.Warning(file.string() + ": the consent record could not be written; it holds for this run only");
 }
 

@@ -4,8 +4,8 @@
 #include <AL/alc.h>
 
 #include <cstdlib>
-#include <fstream>
 
+#include "platform/base/ReplaceFile.h"
 #include "platform/log/Log.h"
 #include "platform/log/StderrCapture.h"
 
@@ -28,12 +28,11 @@ bool OpenAlAudioDevice::ConfigureOutput(Output output, const std::string& wavePa
       // The file writer takes its path only from a settings file, which the library reads
       // after every system and user file, so these lines win.
       const std::string confPath = wavePath + ".alsoft.conf";
-      std::ofstream conf(confPath, std::ios::trunc);
       // Undithered 16-bit output, so silence is exactly zero in the file.
-      conf << "[general]\ndrivers = wave\nsample-type = int16\nchannels = stereo\ndither = false\n"
-           << "[wave]\nfile = " << wavePath << "\n";
-      if (!conf.flush()) {
-        error = confPath + ": cannot be written";
+      const std::string conf = "[general]\ndrivers = wave\nsample-type = int16\nchannels = stereo\ndither = false\n"
+                               "[wave]\nfile = " + wavePath + "\n";
+      if (auto written = ReplaceFile(confPath, conf); !written) {
+        error = written.ErrorMessage();
         return false;
       }
       setenv("ALSOFT_CONF", confPath.c_str(), 1);

@@ -1,6 +1,7 @@
 #include "platform/audio/WavFile.h"
 
 #include "platform/assets/AssetDatabase.h"
+#include "platform/base/ReplaceFile.h"
 
 #include <cstring>
 #include <filesystem>
@@ -156,13 +157,9 @@ std::vector<std::uint8_t> WavFile::Encode(const AudioClip& clip) {
 
 bool WavFile::WriteFile(const std::string& path, const AudioClip& clip, std::string& error) {
   const std::vector<std::uint8_t> bytes = Encode(clip);
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  if (out) out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-  if (!out) {
-    error = path + ": cannot be written";
-    return false;
-  }
-  return true;
+  auto written = ReplaceFile(path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+  if (!written) error = written.ErrorMessage();
+  return written.Ok();
 }
 
 void RegisterAudioClipLoader(AssetDatabase& assets) {

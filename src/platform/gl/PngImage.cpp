@@ -6,6 +6,9 @@
 #include <cerrno>
 #include <cstring>
 #include <memory>
+#include <string>
+
+#include "platform/base/ReplaceFile.h"
 
 namespace tiedown {
 
@@ -23,9 +26,15 @@ Result<void> PngImage::Save(const std::filesystem::path& file) const {
   if (width <= 0 || height <= 0 ||
       rgba.size() != static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4)
     return Error{file.string() + ": cannot write an image whose pixels do not match its size"};
-  if (!stbi_write_png(file.c_str(), width, height, 4, rgba.data(), width * 4))
-    return Error{file.string() + ": cannot write the PNG file (" + std::strerror(errno) + ")"};
-  return {};
+  // Encoded in memory, then written in one checked replacement: the library's own file writer
+  // checks neither its writes nor the close, so a full disk would pass as a saved image.
+  std::string png;
+  const auto append = [](void* context, void* data, int size) {
+    static_cast<std::string*>(context)->append(static_cast<const char*>(data), static_cast<std::size_t>(size));
+  };
+  if (!stbi_write_png_to_func(append, &png, width, height, 4, rgba.data(), width * 4))
+    return Error{file.string() + ": cannot encode the PNG image"};
+  return ReplaceFile(file, png);
 }
 
 }  // namespace tiedown

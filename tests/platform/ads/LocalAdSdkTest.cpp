@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "FileSizeLimit.h"
 #include "TempDir.h"
 #include "platform/ads/AdErrorCode.h"
 #include "platform/ads/AdSdkKey.h"
@@ -181,6 +182,56 @@ TEST(LocalAdSdkTest, TheConsentRecordOutlivesTheSdkAndACorruptOneAsksAgain) {
   data.Write("ad-consent.json", "{\"hasUserConsent\": 1");
   EXPECT_FALSE(LocalAdSdk(LocalAdSdkSettings{}, data.Path(), log).HasUserConsent());
   EXPECT_EQ(sink.Count(LogLevel::Warning, "ad-consent.json"), 1);
+  log.RemoveSink(sink);
+}
+
+// A broken record is read by the game's one JSON parser: the warning says where and why.
+TEST(LocalAdSdkTest, ACorruptConsentRecordIsOneWarningSayingWhereItBreaks) {
+  struct Case {
+    const char* what;
+    std::string text;
+    std::string warning;
+  };
+  const Case cases[] = {
+      {"cut short", "{\"hasUserConsent\": tr", "ad-consent.json: /hasUserConsent: invalid JSON: "},
+      {"nested too deep", std::string(300, '[') + std::string(300, ']'), ": invalid JSON: nested deeper than 256 levels"},
+      {"not a switch", "{\"hasUserConsent\": \"yes\"}", "ad-consent.json: expected {\"hasUserConsent\": true or false}"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    test::TempDir data;
+    Log log;
+    CapturingLogSink sink;
+    log.AddSink(sink);
+    data.Write("ad-consent.json", c.text);
+    EXPECT_FALSE(LocalAdSdk(LocalAdSdkSettings{}, data.Path(), log).HasUserConsent());
+    const auto warnings = sink.Texts(LogLevel::Warning);
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_NE(warnings[0].find(c.warning), std::string::npos) << warnings[0];
+    EXPECT_NE(warnings[0].find("; consent will be asked again"), std::string::npos) << warnings[0];
+    log.RemoveSink(sink);
+  }
+}
+
+// The disk is full when the player changes their mind: the change holds for this run, and the
+// next launch finds the record as it was last saved, not an empty file.
+TEST(LocalAdSdkTest, AConsentRecordThatCannotBeWrittenKeepsTheLastSavedOne) {
+  test::TempDir data;
+  Log log;
+  CapturingLogSink sink;
+  log.AddSink(sink);
+  LocalAdSdk(LocalAdSdkSettings{}, data.Path(), log).SetHasUserConsent(true);
+  {
+    LocalAdSdk sdk(LocalAdSdkSettings{}, data.Path(), log);
+    test::FileSizeLimit full(0);
+    sdk.SetHasUserConsent(false);
+    EXPECT_FALSE(sdk.HasUserConsent());
+  }
+  EXPECT_EQ(sink.Texts(LogLevel::Warning),
+            std::vector<std::string>{(data / "ad-consent.json").string() +
+                                     ": the consent record could not be written; it holds for this run only"});
+  EXPECT_TRUE(LocalAdSdk(LocalAdSdkSettings{}, data.Path(), log).HasUserConsent());
+  EXPECT_EQ(sink.Count(LogLevel::Warning), 1);
   log.RemoveSink(sink);
 }
 

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "FileSizeLimit.h"
 #include "TempDir.h"
 #include "TestWorld.h"
 #include "platform/analytics/JsonLinesAnalyticsService.h"
@@ -124,6 +125,74 @@ TEST(JsonLinesFile, KeepsOnlyTheNewestLinesWhileTheFileStaysUnwritable) {
   const std::vector<Json> lines = Lines(b.dir / "data" / "f.jsonl");
   ASSERT_EQ(lines.size(), JsonLinesFile::kMaxPending);
   EXPECT_EQ(lines.front()["n"], 5) << "the oldest are dropped first";
+}
+
+// A file that an earlier run left ending in part of a line (killed or out of disk mid-write):
+// the part is moved aside with one warning and every line after it is whole, whether or not
+// this run has anything to write.
+TEST(JsonLinesFile, SetsAsideATornLastLineWhenItFirstOpensTheFile) {
+  const std::string whole = "{\"n\":1}\n{\"n\":2}\n";
+  const std::string longPart = "{\"n\":3,\"pad\":\"" + std::string(5000, 'x');  // across read blocks
+  struct Case {
+    const char* what;
+    std::string text;
+    std::string torn;  // the part set aside; empty: nothing is
+    bool append;
+  };
+  const Case cases[] = {
+      {"whole lines", whole, "", true},
+      {"a torn last line", whole + "{\"n\":3,\"le", "{\"n\":3,\"le", true},
+      {"a long torn last line", whole + longPart, longPart, true},
+      {"nothing but a part", "{\"ev", "{\"ev", true},
+      {"a torn line and nothing to write", whole + "{\"n\"", "{\"n\"", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Backends b;
+    const fs::path path = b.dir.Write("analytics.jsonl", c.text);
+    JsonLinesFile file(path, b.log);
+    if (c.append) file.Append("{\"n\":4}");
+    file.Flush();
+    file.Append("{\"n\":5}");
+    file.Flush();
+    const std::vector<Json> lines = Lines(path);
+    const std::size_t kept = c.text.starts_with(whole) ? 2 : 0;
+    ASSERT_EQ(lines.size(), kept + (c.append ? 2 : 1));
+    EXPECT_EQ(lines.back()["n"], 5);
+    if (c.torn.empty()) {
+      EXPECT_TRUE(b.sink.Lines().empty());
+      EXPECT_FALSE(fs::exists(b.dir / "analytics.jsonl.torn"));
+      continue;
+    }
+    EXPECT_EQ(ReadFile(b.dir / "analytics.jsonl.torn"), c.torn + "\n");
+    ASSERT_EQ(b.sink.Count(LogLevel::Warning), 1);
+    EXPECT_TRUE(b.sink.Contains(LogLevel::Warning, path.string() + " ended in part of a line (" +
+                                                       std::to_string(c.torn.size()) + " bytes"));
+  }
+}
+
+// The disk fills part-way through a batch: what reached the file comes off again, the batch
+// stays pending, and a later flush writes it once, whole.
+TEST(JsonLinesFile, AWriteCutShortIsCutBackToTheLastWholeLine) {
+  Backends b;
+  const fs::path path = b.dir / "analytics.jsonl";
+  JsonLinesFile file(path, b.log);
+  file.Append("{\"n\":1}");
+  file.Flush();
+  for (int n = 2; n <= 40; ++n) file.Append("{\"n\":" + std::to_string(n) + "}");
+  {
+    test::FileSizeLimit limit(64);
+    file.Flush();
+    EXPECT_EQ(ReadFile(path), "{\"n\":1}\n");
+    file.Flush();
+  }
+  EXPECT_EQ(file.Pending(), 39u);
+  ASSERT_EQ(b.sink.Count(LogLevel::Warning), 1);
+  EXPECT_TRUE(b.sink.Contains(LogLevel::Warning, "Cannot write " + path.string() + " (File too large); 39 event(s)"));
+  file.Flush();
+  const std::vector<Json> lines = Lines(path);
+  ASSERT_EQ(lines.size(), 40u);
+  for (std::size_t i = 0; i < lines.size(); ++i) EXPECT_EQ(lines[i]["n"], i + 1);
 }
 
 TEST(JsonLinesAppEventsSdk, InitialisesAtOnceAndWritesEachRequestInOrder) {
