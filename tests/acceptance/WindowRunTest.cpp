@@ -10,6 +10,10 @@
 #include <vector>
 #include <sys/wait.h>
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
+
 #include "JsonLines.h"
 #include "TempDir.h"
 #include "WindowedRun.h"
@@ -114,6 +118,12 @@ class InWindow {
     options.assetDir = std::filesystem::path(TIEDOWN_SOURCE_DIR) / "assets";
     options.dataDir = data.Path();
     Game game(options);
+#if defined(__SANITIZE_ADDRESS__)
+    // SDL terminates its EGL display on quit and Mesa unloads its driver with it, so what the
+    // driver keeps reaches the leak check with no module to name in a suppression: what this
+    // thread allocates while the window is open is not checked for leaks (memory errors are).
+    __lsan::ScopedDisabler driverAllocations;
+#endif
     auto window = AppWindow::Open({}, game.GetServices().log);
     ASSERT_TRUE(window.Ok()) << window.ErrorMessage();
     ASSERT_TRUE(game.Load().Ok());
