@@ -4,13 +4,21 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <cstdio>
 #include <string>
 #include <vector>
 #include <sys/wait.h>
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
+
+#include "JsonLines.h"
 #include "TempDir.h"
+#include "WindowedRun.h"
 #include "platform/gl/PngImage.h"
+#include "ui/UIManager.h"
 
 namespace tiedown {
 namespace {
@@ -97,6 +105,149 @@ TEST(WindowRunTest, AScreenshotInTheWindowIsTheWindowsPixelsTimesTheScale) {
   EXPECT_EQ(image.Value().width, 2 * width);
   EXPECT_EQ(image.Value().height, 2 * height);
   EXPECT_EQ(run.output.find("[warning] Screenshot"), std::string::npos) << run.output;
+}
+
+/// The windowed game in this process on SDL's offscreen driver, with what a desktop would send
+/// pushed into SDL's queue: `pass` runs before each pass of the window's loop (the first is
+/// 0), pushes what that pass should find and says whether to go on.
+class InWindow {
+ public:
+  void Run(const std::function<bool(int pass)>& pass) {
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    Game::Options options;
+    options.assetDir = std::filesystem::path(TIEDOWN_SOURCE_DIR) / "assets";
+    options.dataDir = data.Path();
+    Game game(options);
+#if defined(__SANITIZE_ADDRESS__)
+    // SDL terminates its EGL display on quit and Mesa unloads its driver with it, so what the
+    // driver keeps reaches the leak check with no module to name in a suppression: what this
+    // thread allocates while the window is open is not checked for leaks (memory errors are).
+    __lsan::ScopedDisabler driverAllocations;
+#endif
+    auto window = AppWindow::Open({}, game.GetServices().log);
+    ASSERT_TRUE(window.Ok()) << window.ErrorMessage();
+    ASSERT_TRUE(game.Load().Ok());
+    auto renderer = GlRenderer::Create(game.GetServices().log);
+    if (!renderer) {
+      game.Quit();
+      FAIL() << renderer.ErrorMessage();
+    }
+    game_ = &game;
+    int passes = 0;
+    RunInWindow(game, *window.Value(), *renderer.Value(), std::nullopt, [&] { return !pass(passes++); });
+    game_ = nullptr;
+    game.Quit();
+  }
+  std::uint64_t Frames() const { return game_->GetScene().GetTime().FrameCount(); }
+  std::vector<std::string> AppEvents() const {
+    std::vector<std::string> types;
+    for (const auto& line : test::JsonLines(data / "app-events.jsonl")) types.push_back(line.value("type", "-"));
+    return types;
+  }
+  static void Push(SDL_Event event) {
+    ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError();
+  }
+  static SDL_Event WindowEvent(Uint8 what) {
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.windowID = SDL_GetWindowID(SDL_GL_GetCurrentWindow());
+    e.window.event = what;
+    return e;
+  }
+  static SDL_Event Key(Uint32 type, SDL_Scancode scancode, SDL_Keycode key, bool repeat) {
+    SDL_Event e{};
+    e.type = type;
+    e.key.windowID = SDL_GetWindowID(SDL_GL_GetCurrentWindow());
+    e.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+    e.key.repeat = repeat ? 1 : 0;
+    e.key.keysym.scancode = scancode;
+    e.key.keysym.sym = key;
+    return e;
+  }
+
+  test::TempDir data;
+
+ private:
+  Game* game_ = nullptr;
+};
+
+// Minimising the window, or hiding it, sends the game to the background: no frame runs, and
+// the buffered app events are written at once (the launch's activation); restoring or showing
+// it brings the game back, which reports the return.
+TEST(WindowRunTest, MinimisingOrHidingTheWindowPausesTheGameAndBringingItBackResumesIt) {
+  InWindow run;
+  std::vector<std::string> beforeAway, whileMinimised, whileHidden;
+  std::uint64_t framesWhenAway = 0, framesWhileAway = 0;
+  run.Run([&](int pass) {
+    switch (pass) {
+      case 10:
+        beforeAway = run.AppEvents();
+        framesWhenAway = run.Frames();
+        InWindow::Push(InWindow::WindowEvent(SDL_WINDOWEVENT_MINIMIZED));
+        break;
+      case 13:
+        whileMinimised = run.AppEvents();
+        framesWhileAway = run.Frames();
+        InWindow::Push(InWindow::WindowEvent(SDL_WINDOWEVENT_RESTORED));
+        break;
+      case 20: SDL_HideWindow(SDL_GL_GetCurrentWindow()); break;
+      case 22:
+        whileHidden = run.AppEvents();
+        SDL_ShowWindow(SDL_GL_GetCurrentWindow());
+        break;
+      default: break;
+    }
+    return pass < 30;
+  });
+  EXPECT_EQ(beforeAway, std::vector<std::string>{}) << "nothing is written before the first pause";
+  EXPECT_EQ(whileMinimised, (std::vector<std::string>{"initialise", "activation"}));
+  EXPECT_EQ(framesWhileAway, framesWhenAway) << "no frame runs in the background";
+  EXPECT_EQ(whileHidden, (std::vector<std::string>{"initialise", "activation", "activation"}));
+  EXPECT_EQ(run.AppEvents(), (std::vector<std::string>{"initialise", "activation", "activation", "activation"}))
+      << "the launch and two returns from the background";
+}
+
+// Escape is the back button: one press of it presses the back control once, however long it
+// is held. SDL marks a held key's auto-repeat per key, the game holds keys by name: with two
+// keys giving Escape (Caps Lock made a second Escape), one of them let go while the other
+// repeats must not press again. In the main menu the back control opens the settings window,
+// in the settings window it closes it; each takes the key once it has arrived (no window
+// animating, the input blocker down).
+TEST(WindowRunTest, AHeldEscapeIsOneBackPressThroughItsAutoRepeat) {
+  InWindow run;
+  const auto settingsOpen = [] {
+    return UIManager::Instance()->GetWindow(WindowType::Settings)->GetSceneObject().IsActiveSelf();
+  };
+  const auto settled = [] { return !UIManager::Instance()->uiBlock->IsActiveSelf(); };
+  const auto key = [](Uint32 type, SDL_Scancode code, bool repeat) {
+    return [=] { InWindow::Push(InWindow::Key(type, code, SDLK_ESCAPE, repeat)); };
+  };
+  // Two passes apart, once the settings are open.
+  const std::function<void()> held[] = {
+      key(SDL_KEYDOWN, SDL_SCANCODE_CAPSLOCK, true), key(SDL_KEYDOWN, SDL_SCANCODE_CAPSLOCK, true),
+      key(SDL_KEYDOWN, SDL_SCANCODE_ESCAPE, false),  key(SDL_KEYUP, SDL_SCANCODE_ESCAPE, false),
+      key(SDL_KEYDOWN, SDL_SCANCODE_CAPSLOCK, true), key(SDL_KEYDOWN, SDL_SCANCODE_CAPSLOCK, true)};
+  bool pressed = false, opened = false, openAfterRepeats = false;
+  int openedAt = 0;
+  run.Run([&](int pass) {
+    if (pass < 3 || !settled()) return pass < 600;
+    if (!pressed) {
+      key(SDL_KEYDOWN, SDL_SCANCODE_CAPSLOCK, false)();
+      pressed = true;
+    } else if (!opened) {
+      opened = settingsOpen();
+      openedAt = pass;
+      if (!opened) return false;
+    } else if (const int next = (pass - openedAt) / 2; next < 6 && (pass - openedAt) % 2 == 0) {
+      held[next]();
+    } else if (pass - openedAt > 14) {
+      openAfterRepeats = settingsOpen();
+      return false;
+    }
+    return true;
+  });
+  EXPECT_TRUE(opened) << "the press opened the settings";
+  EXPECT_TRUE(openAfterRepeats) << "no repeat closed them";
 }
 
 }  // namespace

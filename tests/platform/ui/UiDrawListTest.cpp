@@ -53,6 +53,42 @@ TEST(UiDrawListTest, ASlicedImageKeepsItsCornersAndShrinksThemOnlyWhenTooSmall) 
   EXPECT_EQ(QuadSize(quads[0]), (Vec2{20, 32}));
 }
 
+// A kept aspect fits the picture inside its rectangle, centred: the rectangle's shorter side
+// for the picture's shape limits it, whichever way round the two are.
+TEST(UiDrawListTest, AKeptAspectFitsThePictureInsideItsRectangleCentred) {
+  struct Case {
+    const char* what;
+    int pictureWidth, pictureHeight;
+    Vec2 rect, shownMin, shownSize;
+  };
+  const Case cases[] = {
+      {"wide picture, wider rectangle", 200, 100, {600, 200}, {200, 100}, {400, 200}},
+      {"wide picture, tall rectangle", 200, 100, {200, 600}, {100, 350}, {200, 100}},
+      {"tall picture, wide rectangle", 100, 200, {600, 200}, {350, 100}, {100, 200}},
+      {"tall picture, taller rectangle", 100, 200, {200, 600}, {100, 200}, {200, 400}},
+      {"the same shape: filled", 100, 200, {150, 300}, {100, 100}, {150, 300}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    test::UiWorld u;
+    auto image = std::make_shared<Image2D>();
+    image->width = c.pictureWidth;
+    image->height = c.pictureHeight;
+    image->pixels.assign(static_cast<std::size_t>(c.pictureWidth * c.pictureHeight * 4), 255);
+    UiImage& panel = u.Panel("Panel", {100, 100}, c.rect);
+    panel.picture = std::make_shared<Picture>(image);
+    panel.preserveAspect = true;
+    u.world.Start();
+    u.Frame();
+    const auto quads = u.ui.DrawList().Quads();
+    ASSERT_EQ(quads.size(), 1u);
+    EXPECT_EQ(quads[0].corners[0], c.shownMin);
+    EXPECT_EQ(QuadSize(quads[0]), c.shownSize);
+    EXPECT_EQ(quads[0].uvMin, (Vec2{0, 0}));
+    EXPECT_EQ(quads[0].uvMax, (Vec2{1, 1})) << "the whole picture, not a crop of it";
+  }
+}
+
 // Rounded panels come without a picture: a shared mask, sliced at the radius.
 TEST(UiDrawListTest, ARoundedImageIsAMaskSlicedAtItsRadius) {
   test::UiWorld u;
