@@ -334,6 +334,7 @@ struct PhysicsWorld::Impl {
   }
 
   void BuildRigid(BodyEntry& b) {
+    assert(!b.rigid && "BuildRigid: the body is still in the world; ReleaseRigid it first, which also marks it dirty");
     b.dirty = false;
     if (b.colliders.empty()) return;
     RigidBody& rb = *b.raw;
@@ -690,6 +691,8 @@ struct PhysicsWorld::Impl {
       if (wanted) {
         wanted->colliders.push_back(c.get());
         ReleaseRigid(*wanted);
+        // A body that had no collider left has nothing to release, but must build now.
+        wanted->dirty = true;
         c->body = wanted;
       } else {
         BuildStandalone(*c);
@@ -915,9 +918,10 @@ void PhysicsWorld::Join(Collider& collider) {
   collider.entry_ = entry.get();
   collider.world_ = this;
   impl_->colliders.push_back(std::move(entry));
+  // The next build finds the body above it (if any) and lets that body go before taking the
+  // collider in. Marking the body for a rebuild here would rebuild it while Bullet still
+  // steps the old one (a trigger re-enabled under the truck did just that).
   impl_->dirty = true;
-  // A body on this object or a parent takes the collider in at its next build.
-  if (BodyEntry* body = impl_->BodyFor(collider)) body->dirty = true;
 }
 
 void PhysicsWorld::Leave(Collider& collider) {

@@ -71,6 +71,32 @@ TEST(TriggerTest, FallingBallEntersAndLeavesOnceEachAfterTheStep) {
   EXPECT_LT(PhysicsScene::At(bystander).y, -5);
 }
 
+// A locker on the truck: its trigger is switched off while it holds a lock end and on again
+// after. Turning it back on must leave the built body it sits under whole, or the world steps
+// a body that is gone.
+TEST(TriggerTest, ATriggerSwitchedBackOnUnderABuiltBodyLeavesThatBodyWhole) {
+  PhysicsScene s;
+  BoxCollider& bed = s.Box("Bed", {0, 0, 0}, {6, 1, 3}, Motion::Kinematic);
+  BoxCollider& crate = s.Box("Crate", {0, 1.0f, 0}, {1, 1, 1});
+  BoxCollider& locker = s.Box("Locker", {2, 1, 0}, {0.5f, 0.5f, 0.5f}, Motion::Static, &bed.GetTransform());
+  locker.trigger = true;
+  s.Steps(10);
+  for (int round = 0; round < 3; ++round) {
+    locker.SetEnabled(false);
+    s.Steps(5);
+    locker.SetEnabled(true);
+    s.Steps(5);
+  }
+  // The bed carries the crate on: both bodies are still the ones the world steps.
+  for (int i = 0; i < 50; ++i) {
+    bed.GetTransform().SetPosition({0.05f * static_cast<float>(i), 0, 0});
+    s.Steps(1);
+  }
+  EXPECT_NEAR(PhysicsScene::At(crate).y, 1.0f, 0.05f) << "rests on the bed";
+  EXPECT_GT(PhysicsScene::At(crate).x, 0.5f) << "carried along by the bed";
+  EXPECT_EQ(s.physics.SimulatedObjectCount(), 3u);
+}
+
 TEST(TriggerTest, OverlappingBoundsWithoutContactIsNotAnEntry) {
   TriggerScene s;
   // Off the zone's corner: the bounding boxes overlap, the shapes are 2 cm apart.
