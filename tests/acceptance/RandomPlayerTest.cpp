@@ -97,6 +97,9 @@ TEST(RandomPlayerTest, AFaultIsPrintedAsScriptsThatReproduceIt) {
     const ShellRun step = Shell(line);
     if (!line.starts_with("  rm")) ++commands, replayed = step.output;
   }
+  // A fault keeps the player's work folder for whoever looks into it; this one is done.
+  std::smatch kept;
+  if (std::regex_search(run.output, kept, std::regex("Journals and logs: (\\S+)"))) fs::remove_all(kept[1].str());
   ASSERT_GT(commands, 0) << run.output;
   EXPECT_NE(replayed.find("[error] Got no window of type Shop"), std::string::npos) << replayed;
 }
