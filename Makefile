@@ -4,8 +4,11 @@ JOBS ?= $(shell nproc)
 # make fuzz: seconds each harness runs, and its parallel workers.
 FUZZ_SECONDS ?= 60
 FUZZ_WORKERS ?= 1
+# make soak: minutes the random player plays, and its seed.
+SOAK_MINUTES ?= 30
+SOAK_SEED ?= 1
 
-.PHONY: play test build deps bench asan fuzz clean levels goldens
+.PHONY: play test build deps bench asan fuzz clean levels goldens soak
 
 deps:
 	@bash scripts/install-deps.sh
@@ -37,6 +40,11 @@ fuzz:
 
 clean:
 	@rm -rf build
+
+# The seeded random player, launch after launch on one fresh data folder, for SOAK_MINUTES;
+# a fault prints the scripts that replay it.
+soak: build
+	@./build/$(PRESET)/tiedown play-random --seed $(SOAK_SEED) --minutes $(SOAK_MINUTES)
 
 # Loads every scene and level, checks the level list, and plays every level through every
 # assignment of ropes to lockers. Slow, so not part of `make test`.

@@ -23,6 +23,8 @@ const char* CommandLine::Usage() {
          "       tiedown levels check [--solve] [--assets DIR] [--scene PATH]\n"
          "       tiedown levels play LEVEL ASSIGNMENT [--trace] [--assets DIR] [--scene PATH]\n"
          "       tiedown ui capture SCENE OBJECT [--tween in|out|tweens:INDEX] [--assets DIR]\n"
+         "       tiedown play-random [--seed N] [--minutes M | --launches N] [--actions N] [--no-regrabs]\n"
+         "               [--data-dir DIR] [--assets DIR] [--scene PATH]\n"
 
          "  --headless      run without a window as fast as it goes at a fixed 1/60 s per frame,\n"
          "                  with recorded sound and haptics; without it the game opens a window\n"
@@ -77,6 +79,9 @@ Result<CommandLine> CommandLine::Parse(const std::vector<std::string>& args) {
     } else {
       return Error{"levels needs a sub-command: levels check [--solve], or levels play LEVEL ASSIGNMENT"};
     }
+  } else if (!args.empty() && args[0] == "play-random") {
+    cl.playRandom = true;
+    first = 1;
   } else if (!args.empty() && args[0] == "ui") {
     if (args.size() < 4 || args[1] != "capture" || args[2].empty() || args[3].empty() || args[2].starts_with("-") ||
         args[3].starts_with("-"))
@@ -114,6 +119,22 @@ Result<CommandLine> CommandLine::Parse(const std::vector<std::string>& args) {
         return Error{"--tween needs in:INDEX, out:INDEX or tweens:INDEX, got \"" + text + "\""};
       cl.captureTweenList = list;
       cl.captureTweenIndex = index;
+    } else if (a == "--no-regrabs" && cl.playRandom) {
+      cl.playNoRegrabs = true;
+    } else if ((a == "--minutes" || a == "--launches" || a == "--actions") && cl.playRandom) {
+      auto v = value(a.c_str());
+      if (!v) return Error{v.ErrorMessage()};
+      const std::string& text = v.Value();
+      if (a == "--minutes") {
+        double minutes = 0;
+        if (!ParseNumber(text, minutes) || !(minutes > 0) || minutes > 1e6)
+          return Error{"--minutes needs a number of minutes above 0, got \"" + text + "\""};
+        cl.playMinutes = minutes;
+      } else {
+        int count = 0;
+        if (!ParseNumber(text, count) || count < 1) return Error{a + " needs a whole number of 1 or more, got \"" + text + "\""};
+        (a == "--launches" ? cl.playLaunches : cl.playActions) = count;
+      }
     } else if (a == "--debug-log") {
       cl.showDebugLog = true;
     } else if (a == "--ad-setting") {
@@ -169,6 +190,9 @@ Result<CommandLine> CommandLine::Parse(const std::vector<std::string>& args) {
     return Error{"levels check and levels play take only --assets and --scene (and check --solve)"};
   if (cl.uiCapture && (cl.headless || cl.scriptFile || cl.frames || cl.dataDir || cl.seed || cl.showDebugLog || cl.screenshotSize))
     return Error{"ui capture takes only --tween and --assets"};
+  if (cl.playRandom && (cl.headless || cl.scriptFile || cl.frames || cl.screenshotSize || cl.showDebugLog || !cl.adSettings.empty() || cl.adSdkKeyFile))
+    return Error{"play-random takes only --seed, --minutes, --launches, --actions, --no-regrabs, --data-dir, --assets and --scene"};
+  if (cl.playMinutes && cl.playLaunches) return Error{"play-random takes --minutes or --launches, not both"};
   if (cl.scriptFile && cl.frames)
     return Error{"--frames does not go with --script: the script's steps say how long the run lasts"};
   return cl;

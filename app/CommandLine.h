@@ -30,6 +30,13 @@ struct CommandLine {
   std::string captureObject;
   std::optional<std::string> captureTweenList;
   int captureTweenIndex = 0;
+  /// `tiedown play-random [--seed N] [--minutes M | --launches N] [--actions N] [--no-regrabs]
+  /// [--data-dir DIR]`: the seeded random player, launch after launch on one data folder.
+  bool playRandom = false;
+  std::optional<double> playMinutes;
+  std::optional<int> playLaunches;
+  std::optional<int> playActions;
+  bool playNoRegrabs = false;
   std::optional<std::string> scriptFile;
   std::optional<std::string> dataDir;
   std::optional<std::string> assetDir;

@@ -5,6 +5,10 @@
 
 namespace tiedown {
 
+/// Carries out one step of a script against a loaded game, as `RunHeadlessScript` does for each
+/// (a quit step quits the game). The error reads as `RunHeadlessScript`'s.
+Result<void> RunHeadlessStep(Game& game, const ScriptStep& step, const std::string& file);
+
 /// Plays a script against a loaded game, then quits it. Pointer steps that name an object
 /// aim at that object's position on screen, looked up when the step runs. A step that cannot
 /// be carried out (a pointer aimed at an object that does not exist) stops the run there; the

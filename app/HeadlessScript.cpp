@@ -103,6 +103,39 @@ Result<ScriptStep> ParseStep(const Json& entry, std::string where) {
 
 }  // namespace
 
+Json ScriptStep::ToJson() const {
+  const ScriptStep& step = *this;
+  auto target = [&]() -> Json {
+    if (step.at) return Json::array({step.at->x, step.at->y});
+    return step.object;
+  };
+  switch (step.kind) {
+    case Kind::Frames: return {{"frames", step.frames}};
+    case Kind::Seconds: return {{"seconds", step.seconds}};
+    case Kind::PointerDown: return {{"pointerDown", target()}};
+    case Kind::PointerMove: return {{"pointerMove", target()}};
+    case Kind::PointerUp: return {{"pointerUp", target()}};
+    case Kind::Click: return {{"click", target()}};
+    case Kind::KeyDown: return {{"keyDown", step.key}};
+    case Kind::KeyUp: return {{"keyUp", step.key}};
+    case Kind::Send:
+      for (const auto& member : EnumTable<Message>::members)
+        if (member.value == step.message) return {{"send", std::string(member.name)}};
+      return {{"send", static_cast<int>(step.message)}};
+    case Kind::Screenshot: return {{"screenshot", step.file}};
+    case Kind::AppPause: return "appPause";
+    case Kind::AppResume: return "appResume";
+    case Kind::Quit: return "quit";
+  }
+  return nullptr;
+}
+
+Json HeadlessScript::ToJson() const {
+  Json list = Json::array();
+  for (const ScriptStep& step : steps) list.push_back(step.ToJson());
+  return Json{{"steps", std::move(list)}};
+}
+
 Result<HeadlessScript> HeadlessScript::Parse(const Json& document, const std::string& file) {
   if (!document.is_object() || !document.contains("steps") || !document["steps"].is_array())
     return Error{file + ": expected {\"steps\": [...]}"};

@@ -28,6 +28,9 @@ struct ScriptStep {
   Message message = Message::None;
   /// "/steps/3": where the step stands in its file, for messages.
   std::string where;
+
+  /// The step as a script holds it: `{"frames": 30}`, `{"pointerDown": [120, 400]}`, "appPause".
+  Json ToJson() const;
 };
 
 /// A JSON script of steps that drives a headless run:
@@ -43,6 +46,9 @@ struct HeadlessScript {
   static Result<HeadlessScript> Parse(const Json& document, const std::string& file);
   static Result<HeadlessScript> ParseText(const std::string& text, const std::string& file);
   static Result<HeadlessScript> Load(const std::string& path);
+  /// The steps written back in the form `Parse` reads, so a generated run can be saved and
+  /// replayed: `Parse(ToJson())` gives the same steps.
+  Json ToJson() const;
 };
 
 }  // namespace tiedown

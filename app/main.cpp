@@ -1,4 +1,5 @@
 #include <csignal>
+#include <iostream>
 #include <cstdio>
 #include <string>
 #include <tuple>
@@ -8,6 +9,7 @@
 #include "Game.h"
 #include "HeadlessRunner.h"
 #include "LevelChecker.h"
+#include "RandomPlayer.h"
 #include "UiCapture.h"
 #include "WindowedRun.h"
 
@@ -54,6 +56,20 @@ int main(int argc, char** argv) {
     for (const auto& line : failures) std::printf("FAIL %s\n", line.c_str());
     std::printf("levels check: %s (%zu failures)\n", failures.empty() ? "passed" : "failed", failures.size());
     return failures.empty() ? 0 : 1;
+  }
+  if (cl.playRandom) {
+    RandomPlayer::Options play;
+    play.assetDir = cl.assetDir ? std::filesystem::path(*cl.assetDir) : Game::Options{}.assetDir;
+    play.scene = cl.scene;
+    play.seed = cl.seed.value_or(1);
+    play.minutes = cl.playMinutes.value_or(0);
+    play.launches = cl.playLaunches.value_or(3);
+    play.actions = cl.playActions.value_or(0);
+    play.regrabs = !cl.playNoRegrabs;
+    if (cl.dataDir) play.dataDir = *cl.dataDir;
+    play.executable = argv[0];
+    const auto figures = RandomPlayer(play).Run(std::cout);
+    return figures.fault ? 1 : 0;
   }
   if (cl.uiCapture) {
     UiCapture capture;

@@ -66,6 +66,22 @@ TEST(CommandLineTest, ReadsTheUiCapture) {
   EXPECT_EQ(tween.Value().captureTweenIndex, 2);
 }
 
+TEST(CommandLineTest, ReadsTheRandomPlayer) {
+  auto defaults = CommandLine::Parse({"play-random"});
+  ASSERT_TRUE(defaults.Ok()) << defaults.ErrorMessage();
+  EXPECT_TRUE(defaults.Value().playRandom);
+  EXPECT_FALSE(defaults.Value().playMinutes || defaults.Value().playLaunches || defaults.Value().playActions);
+  EXPECT_FALSE(defaults.Value().playNoRegrabs);
+  auto soak = CommandLine::Parse({"play-random", "--seed", "7", "--minutes", "0.5", "--actions", "9", "--no-regrabs", "--data-dir", "d"});
+  ASSERT_TRUE(soak.Ok()) << soak.ErrorMessage();
+  EXPECT_EQ(soak.Value().seed, 7u);
+  EXPECT_EQ(soak.Value().playMinutes, 0.5);
+  EXPECT_EQ(soak.Value().playActions, 9);
+  EXPECT_TRUE(soak.Value().playNoRegrabs);
+  EXPECT_EQ(soak.Value().dataDir, "d");
+  EXPECT_EQ(CommandLine::Parse({"play-random", "--launches", "4"}).Value().playLaunches, 4);
+}
+
 TEST(CommandLineTest, RefusesWhatItCannotUse) {
   struct Case {
     Args args;
@@ -104,6 +120,14 @@ TEST(CommandLineTest, RefusesWhatItCannotUse) {
       {{"ui", "capture", "s.json", "P", "--tween", "in:-1"}, "--tween needs in:INDEX"},
       {{"ui", "capture", "s.json", "P", "--headless"}, "ui capture takes only"},
       {{"--tween", "in:0"}, "unknown option \"--tween\""},
+      {{"play-random", "--minutes", "0"}, "--minutes needs a number of minutes above 0, got \"0\""},
+      {{"play-random", "--minutes", "nan"}, "--minutes needs a number of minutes above 0"},
+      {{"play-random", "--launches", "0"}, "--launches needs a whole number of 1 or more, got \"0\""},
+      {{"play-random", "--actions", "2x"}, "--actions needs a whole number of 1 or more"},
+      {{"play-random", "--minutes", "1", "--launches", "2"}, "play-random takes --minutes or --launches, not both"},
+      {{"play-random", "--script", "s.json"}, "play-random takes only"},
+      {{"--minutes", "3"}, "unknown option \"--minutes\""},
+      {{"--no-regrabs"}, "unknown option \"--no-regrabs\""},
   };
   for (const Case& c : cases) {
     std::string shown;

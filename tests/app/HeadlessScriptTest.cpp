@@ -54,6 +54,29 @@ TEST(HeadlessScriptTest, ReadsEveryKindOfStepAsWritten) {
   EXPECT_EQ(script.Value().steps[5].where, "/steps/5");
 }
 
+// A generated run is saved as a script and replayed: what is written must read back as the
+// same steps, fractions of a pixel and message names included.
+TEST(HeadlessScriptTest, WrittenStepsReadBackAsTheSameSteps) {
+  auto script = HeadlessScript::ParseText(R"({"steps": [
+    {"frames": 7}, {"seconds": 0.25}, {"pointerDown": [120.75, -3]}, {"pointerMove": "Truck"}, {"pointerUp": [1, 2]},
+    {"click": "Ride"}, {"keyDown": "Escape"}, {"keyUp": "Escape"}, {"send": "DeletaData"}, {"screenshot": "a.png"},
+    "appPause", "appResume", "quit"]})",
+                                          "s.json");
+  ASSERT_TRUE(script.Ok()) << script.ErrorMessage();
+  auto again = HeadlessScript::Parse(script.Value().ToJson(), "again.json");
+  ASSERT_TRUE(again.Ok()) << again.ErrorMessage() << "\n" << script.Value().ToJson().dump();
+  ASSERT_EQ(again.Value().steps.size(), script.Value().steps.size());
+  for (std::size_t i = 0; i < script.Value().steps.size(); ++i) {
+    const ScriptStep &a = script.Value().steps[i], &b = again.Value().steps[i];
+    EXPECT_EQ(Show(b), Show(a));
+    EXPECT_EQ(b.at.has_value(), a.at.has_value());
+    if (a.at && b.at) {
+      EXPECT_TRUE(a.at->x == b.at->x && a.at->y == b.at->y) << Show(a);
+    }
+    EXPECT_EQ(b.seconds, a.seconds);
+  }
+}
+
 TEST(HeadlessScriptTest, MalformedScriptsAreRefusedWithThePlaceAndTheReason) {
   struct Case {
     const char* what;
