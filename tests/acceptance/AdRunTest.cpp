@@ -189,6 +189,13 @@ TEST(AdSettingsRunTest, SettingsFromTheEnvironmentAndTheCommandLineAreEchoedCutS
             std::string::npos)
       << refused.errors.substr(0, 2000);
   EXPECT_LT(refused.errors.substr(0, refused.errors.find('\n')).size(), 300u) << "one short line before the usage";
+  const ProcessRun escaped = Tiedown(data, {"--frames", "2", "--ad-setting", "seed=\x1b[2J\nx"});
+  EXPECT_EQ(escaped.exitCode, 2);
+  EXPECT_EQ(escaped.errors.rfind("tiedown: --ad-setting: ad SDK setting seed: expected a whole number of 0 or more, got "
+                                 "\"\\x1b[2J\\nx\"\nusage: ",
+                                 0),
+            0u)
+      << escaped.errors;
 }
 
 // 1.5 s of play: past the SDK's one-second start.
