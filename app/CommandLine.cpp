@@ -4,6 +4,7 @@
 #include <charconv>
 
 #include "platform/ads/LocalAdSdkSettings.h"
+#include "platform/log/LogText.h"
 
 namespace tiedown {
 namespace {
@@ -142,7 +143,7 @@ Result<CommandLine> CommandLine::Parse(const std::vector<std::string>& args) {
       if (!v) return Error{v.ErrorMessage()};
       const std::string& text = v.Value();
       const auto equals = text.find('=');
-      if (equals == std::string::npos) return Error{"--ad-setting needs NAME=VALUE, got \"" + text + "\""};
+      if (equals == std::string::npos) return Error{"--ad-setting needs NAME=VALUE, got " + QuoteForLog(text)};
       std::pair<std::string, std::string> setting{text.substr(0, equals), text.substr(equals + 1)};
       // Checked now, so a mistyped setting stops the run before anything starts.
       LocalAdSdkSettings check;

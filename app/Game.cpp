@@ -15,6 +15,39 @@
 #include "platform/gl/PngImage.h"
 
 namespace tiedown {
+namespace {
+
+// An SDK key is 86 characters; a file much larger than that is not a key file, and a device
+// such as /dev/zero never ends at all, so no more than this is ever read.
+constexpr std::size_t kMaxAdSdkKeyFileBytes = 4096;
+
+// The key file's text without its line end. A folder, an unreadable file or one too large to
+// hold a key is one warning naming the file, and no key. Nothing here says what the file holds.
+std::string ReadAdSdkKeyFile(const std::filesystem::path& file, Log& log) {
+  const std::string shown = file.string();
+  std::error_code ec;
+  if (std::filesystem::is_directory(file, ec)) {
+    log.Warning("Ad SDK key file " + shown + " is a folder, not a file; the game runs without ads");
+    return {};
+  }
+  std::ifstream in(file, std::ios::binary);
+  std::string key(kMaxAdSdkKeyFileBytes + 1, '\0');
+  if (in) in.read(key.data(), static_cast<std::streamsize>(key.size()));
+  if (!in && !in.eof()) {
+    log.Warning("Ad SDK key file " + shown + " could not be read");
+    return {};
+  }
+  key.resize(static_cast<std::size_t>(in.gcount()));
+  if (key.size() > kMaxAdSdkKeyFileBytes) {
+    log.Warning("Ad SDK key file " + shown + " is larger than " + std::to_string(kMaxAdSdkKeyFileBytes / 1024) +
+                " KiB, too large to hold an SDK key; it is not read and the game runs without ads");
+    return {};
+  }
+  while (!key.empty() && (key.back() == '\n' || key.back() == '\r' || key.back() == ' ')) key.pop_back();
+  return key;
+}
+
+}  // namespace
 
 Game::Game(Options options)
     : options_(std::move(options)),
@@ -108,16 +141,13 @@ void Game::LoadAds() {
   // The key is a deployment secret: read from where the deployment put it and handed to the
   // SDK only. Messages name the file, never what it holds.
   std::string key;
+  const char* fromEnvironment = options_.environment ? options_.environment("TIEDOWN_AD_SDK_KEY") : nullptr;
   if (options_.adSdkKeyFile) {
-    if (std::ifstream in{*options_.adSdkKeyFile}) {
-      std::stringstream text;
-      text << in.rdbuf();
-      key = text.str();
-    } else {
-      log.Warning("Ad SDK key file " + options_.adSdkKeyFile->string() + " could not be read");
-    }
-    while (!key.empty() && (key.back() == '\n' || key.back() == '\r' || key.back() == ' ')) key.pop_back();
-  } else if (const char* fromEnvironment = options_.environment ? options_.environment("TIEDOWN_AD_SDK_KEY") : nullptr) {
+    if (fromEnvironment)
+      log.Info("Ad SDK key: both TIEDOWN_AD_SDK_KEY and --ad-sdk-key-file are set; the key file " +
+               options_.adSdkKeyFile->string() + " is used");
+    key = ReadAdSdkKeyFile(*options_.adSdkKeyFile, log);
+  } else if (fromEnvironment) {
     key = fromEnvironment;
   }
   services_.ads.deploymentKey = key;

@@ -12,6 +12,7 @@
 #include "RandomPlayer.h"
 #include "UiCapture.h"
 #include "WindowedRun.h"
+#include "platform/log/LogText.h"
 
 using namespace tiedown;
 
@@ -24,7 +25,8 @@ void OnInterrupt(int) { interrupted = 1; }
 int main(int argc, char** argv) {
   auto parsed = CommandLine::Parse(std::vector<std::string>(argv + 1, argv + argc));
   if (!parsed) {
-    std::fprintf(stderr, "tiedown: %s\n%s", parsed.ErrorMessage().c_str(), CommandLine::Usage());
+    // The message may echo an option's value: escaped, it stays one line of text on the terminal.
+    std::fprintf(stderr, "tiedown: %s\n%s", EscapeForLog(parsed.ErrorMessage()).c_str(), CommandLine::Usage());
     return 2;
   }
   const CommandLine& cl = parsed.Value();

@@ -3,29 +3,40 @@
 #include <chrono>
 #include <filesystem>
 #include <string>
+#include <string_view>
 
 #include "Game.h"
 #include "app/ShippedGame.h"
 #include "platform/app/IUrlOpener.h"
 #include "platform/gl/PngImage.h"
+#include "platform/ads/LocalAdSdk.h"
 #include "platform/log/CapturingLogSink.h"
 #include "platform/scene/Scene.h"
+#include "platform/scene/UIRect.h"
 #include "ui/ScreenshotMaker_v2.h"
 
 namespace tiedown {
 namespace {
 
-// The shipped game, headless, its log captured and its screenshots small.
+// A made-up key of the right shape, for runs with the banner up.
+const char* const kAdKey = "d3bug-Key_0123456789abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789abcd";
+
+// The shipped game, headless, its log captured and its screenshots small; with ads, the local
+// SDK starts on a made-up key.
 struct DebugRun {
+  bool withAds;
   test::ShippedGameFolder folder;
   CapturingLogSink log;
   Game game{[this] {
     Game::Options options = folder.Options();
     options.screenshotWidth = 54;
     options.screenshotHeight = 96;
+    options.environment = [ads = withAds](const char* name) -> const char* {
+      return ads && std::string_view(name) == "TIEDOWN_AD_SDK_KEY" ? kAdKey : nullptr;
+    };
     return options;
   }()};
-  DebugRun() {
+  explicit DebugRun(bool ads = false) : withAds(ads) {
     game.GetServices().log.AddSink(log);
     EXPECT_TRUE(game.Load().Ok());
     game.Seconds(0.5);  // the main menu arrives before it takes presses
@@ -35,6 +46,10 @@ struct DebugRun {
     game.GetServices().log.RemoveSink(log);
   }
   bool Active(const char* name) { return game.GetScene().Find(name)->IsActiveSelf(); }
+  Rect ScreenRect(const char* name) {
+    game.Ui().Layout(game.GetScene());
+    return dynamic_cast<const UIRect&>(game.GetScene().Find(name)->GetTransform()).ScreenRect();
+  }
   // A press in one frame and the release in the next, where the screen shows the object.
   void Click(const char* name) {
     auto at = game.Ui().ScreenCenterOf(game.GetScene(), *game.GetScene().Find(name));
@@ -105,6 +120,23 @@ TEST(DebugToolsRunTest, TabOnAFullDiskWarnsThatTheScreenshotWasNotSaved) {
   run.game.GetServices().input.KeyUp("Tab");
   EXPECT_TRUE(run.log.Contains(LogLevel::Warning, "Screenshot not saved: " + file.string() +
                                                       ": cannot be written (No space left on device)"));
+}
+
+// The banner is drawn over everything along the bottom of the screen; the console's controls
+// and lines must not be under it.
+TEST(DebugToolsRunTest, TheConsolesControlsStayClearOfTheBanner) {
+  DebugRun run(true);
+  run.game.Seconds(2);
+  ASSERT_TRUE(run.game.AdSdk()->BannerVisible());
+  run.Click("MainMenuSettings");
+  run.game.Seconds(1);
+  for (int i = 0; i < 5; ++i) run.Click("SettingsVersion");
+  run.Click("DebugShowConsole");
+  ASSERT_TRUE(run.Active("LogConsoleView"));
+  for (const char* name : {"LogConsoleOlder", "LogConsoleNewer", "LogConsoleClose", "LogConsoleLines"})
+    EXPECT_GE(run.ScreenRect(name).min.y, LocalAdSdk::kBannerRect.max.y) << name;
+  run.Click("LogConsoleClose");
+  EXPECT_FALSE(run.Active("LogConsoleView"));
 }
 
 TEST(DebugToolsRunTest, AHeadlessRunLogsAddressesInsteadOfOpeningThem) {

@@ -81,6 +81,19 @@ struct AdRun {
     }
     return reports;
   }
+  bool Active(const char* name) { return game->GetScene().Find(name)->IsActiveSelf(); }
+  /// A player's tap where the screen shows the object: a press in one frame, the release in the next.
+  void Click(const char* name) {
+    auto at = game->Ui().ScreenCenterOf(game->GetScene(), *game->GetScene().Find(name));
+    ASSERT_TRUE(at) << name;
+    Click(*at);
+  }
+  void Click(Vec2 at) {
+    game->GetServices().input.PointerDown(at);
+    game->Frames(1);
+    game->GetServices().input.PointerUp(at);
+    game->Frames(1);
+  }
   /// Starts the game and lets the SDK start and fill (defaults: 1 s start, 0.5 s loads).
   void StartAndFill() {
     Load();
@@ -230,6 +243,59 @@ TEST(AdManagerTest, TheTimerRuleCountsOnlyGameplayTimeAndNeedsMoreThanTheFrequen
   run.Seconds(2);
   EXPECT_EQ(run.game->GetScene().GetTime().TimeScale(), 1);
   EXPECT_EQ(run.log.Count(LogLevel::Info, "Full-screen ad: game paused"), 2);
+}
+
+// While an interstitial covers the screen it has the pointer: a tap on the settings button
+// under it opens nothing. Closed, the game goes on at the time scale it had before the ad.
+// No control of the game sets a scale other than 0 and 1, so the test sets 0.5 on the scene's
+// time itself.
+TEST(AdManagerTest, AFullScreenAdTakesThePointerAndGivesBackTheTimeScaleItFound) {
+  AdRun run(Settings{{"interstitialCloseDelay", "2"}});
+  run.StartAndFill();
+  AdManager& ads = run.Ads();
+  ads.interstitialAdShowType = InterstitialAdShowType::GameplayLaunchCount;
+  ads.interstitialCountFrequency = 1;
+  Time& time = run.game->GetScene().GetTime();
+  time.SetTimeScale(0.5f);
+  run.Send(Message::Home);
+  run.Seconds(0.5);
+  ASSERT_TRUE(run.Sdk().FullScreenAdShowing());
+  EXPECT_EQ(time.TimeScale(), 0);
+  run.Click("MainMenuSettings");
+  run.Seconds(0.5);
+  EXPECT_FALSE(run.Active("SettingsWindow")) << "the tap went to the ad";
+  EXPECT_TRUE(run.Sdk().FullScreenAdShowing()) << "still counting down, so the tap did not close it either";
+  run.Seconds(1.5);
+  ASSERT_TRUE(run.Sdk().CloseButton());
+  run.Click(run.Sdk().CloseButton()->Center());
+  run.game->Frames(1);
+  EXPECT_FALSE(run.Sdk().FullScreenAdShowing());
+  EXPECT_FALSE(run.Active("SettingsWindow"));
+  EXPECT_EQ(time.TimeScale(), 0.5f);
+  run.Click("MainMenuSettings");
+  EXPECT_TRUE(run.Active("SettingsWindow")) << "with the ad gone the same tap opens the settings";
+}
+
+// An SDK that is up and filled before the first frame, as one started by an earlier screen
+// may be, still shows nothing on the start-up Home, even with every message due. The test
+// runs the creation steps and the SDK's answers before the first frame itself.
+TEST(AdManagerTest, TheStartUpHomeNeverShowsAnInterstitialEvenWithOneReady) {
+  AdRun run(Settings{{"startDelay", "0"}, {"loadLatency", "0"}});
+  run.Load();
+  Scene& scene = run.game->GetScene();
+  auto ads = scene.FindComponent<AdManager>();
+  ads->interstitialAdShowType = InterstitialAdShowType::GameplayLaunchCount;
+  ads->interstitialCountFrequency = 1;
+  scene.Start();
+  run.Sdk().Advance(0);  // initialised: the manager loads its ads
+  run.Sdk().Advance(0);  // loaded
+  ASSERT_TRUE(ads->active);
+  ASSERT_TRUE(run.Sdk().IsInterstitialReady(ads->interstitialAdUnitId));
+  run.game->Frames(1);  // the first frame's Home
+  EXPECT_FALSE(run.Sdk().FullScreenAdShowing());
+  EXPECT_EQ(ads->interstitialCount, 0);
+  run.Send(Message::Home);
+  EXPECT_TRUE(run.Sdk().FullScreenAdShowing()) << "the next Home is due and shows it";
 }
 
 TEST(AdManagerTest, RewardedLoadFailuresRetryAfterTwoFourAndEightSecondsAndASuccessResets) {

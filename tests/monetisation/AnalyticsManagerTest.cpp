@@ -47,6 +47,7 @@ struct AnalyticsWorld {
   ~AnalyticsWorld() { w.Quit(); }
 
   std::string Stamp() { return w.services().clock.LocalText("%Y-%m-%d %H:%M:%S"); }
+  /// As the log's sinks get them: the event line's line break arrives escaped, one line a call.
   std::vector<std::string> Infos() { return w.log().Texts(LogLevel::Info); }
   std::vector<std::string> Warnings() { return w.log().Texts(LogLevel::Warning); }
 };
@@ -61,7 +62,7 @@ TEST(AnalyticsManager, LevelStartWithAMapGoesToBothServicesFlushesOnceAndLogsOne
       << "the first configured name wins; the flush follows the report";
   EXPECT_EQ(a.sdk.Calls(), (std::vector<SdkCall>{{SdkCall::Kind::AppEvent, "level_start", std::nullopt, fields}}));
   EXPECT_EQ(a.Infos(),
-            std::vector<std::string>{"<color=yellow>Event: level_start, Time: " + a.Stamp() + "\n {level:3,result:win}</color>"});
+            std::vector<std::string>{"<color=yellow>Event: level_start, Time: " + a.Stamp() + "\\n {level:3,result:win}</color>"});
   EXPECT_TRUE(a.Warnings().empty());
 }
 
@@ -95,7 +96,7 @@ TEST(AnalyticsManager, OnlyLevelReportsWithAMapFlush) {
     EXPECT_EQ(a.sdk.Calls()[0].parameters.has_value(), c.withMap);
     EXPECT_FALSE(a.sdk.Calls()[0].valueToSum.has_value()) << "no amount is ever given";
     EXPECT_EQ(a.Infos(), std::vector<std::string>{"<color=yellow>Event: " + name + ", Time: " + a.Stamp() +
-                                                  (c.withMap ? "\n {level:1}" : "") + "</color>"});
+                                                  (c.withMap ? "\\n {level:1}" : "") + "</color>"});
   }
 }
 
@@ -168,10 +169,10 @@ TEST(AnalyticsManager, LogLineListsTheMapInItsOrderAndDropsOnlyTheFinalComma) {
     std::string tail;
   };
   const Case cases[] = {
-      {{{"a", 1}, {"b", ""}}, "\n {a:1,b:}"},
-      {{}, "\n {}"},
-      {{{"zeta", "x,"}, {"alpha", -4}}, "\n {zeta:x,,alpha:-4}"},
-      {{{"only", "trailing,"}}, "\n {only:trailing,}"},
+      {{{"a", 1}, {"b", ""}}, "\\n {a:1,b:}"},
+      {{}, "\\n {}"},
+      {{{"zeta", "x,"}, {"alpha", -4}}, "\\n {zeta:x,,alpha:-4}"},
+      {{{"only", "trailing,"}}, "\\n {only:trailing,}"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.tail);

@@ -340,12 +340,14 @@ std::vector<std::string> LocalAdSdk::DebuggerLines() const {
 }
 
 void LocalAdSdk::DrawText(DrawList2D& list, FontLibrary& fonts, TextLayout& layout, const std::string& text,
-                          const Rect& box, float size, bool bold, Color color, bool left) {
+                          const Rect& box, float size, bool bold, Color color, TextAlignment alignment) {
   TextLayout::Style style;
   style.size = size;
   style.bold = bold;
-  style.alignment = left ? TextAlignment::Left : TextAlignment::Center;
-  style.wrap = !left;
+  style.alignment = alignment;
+  // Every text wraps at its box's width: unit names and errors come from outside and can be
+  // any length, and the screen's edge cuts nothing off for us.
+  style.wrap = true;
   layout.Update(fonts, text, style, box);
   const auto atlas = fonts.Atlas();
   const float w = static_cast<float>(atlas->width), h = static_cast<float>(atlas->height);
@@ -363,9 +365,14 @@ void LocalAdSdk::DrawText(DrawList2D& list, FontLibrary& fonts, TextLayout& layo
 
 void LocalAdSdk::Draw(DrawList2D& list, FontLibrary& fonts) {
   std::size_t used = 0;
-  auto text = [&](const std::string& s, const Rect& box, float size, bool bold, Color color, bool left = false) {
+  // Returns the layout, so that a caller placing texts one under another sees how many lines
+  // each took.
+  auto text = [&](const std::string& s, const Rect& box, float size, bool bold, Color color,
+                  TextAlignment alignment = TextAlignment::Center) -> const TextLayout& {
     if (layouts_.size() <= used) layouts_.emplace_back();
-    DrawText(list, fonts, layouts_[used++], s, box, size, bold, color, left);
+    TextLayout& layout = layouts_[used++];
+    DrawText(list, fonts, layout, s, box, size, bold, color, alignment);
+    return layout;
   };
   const Color light{1, 1, 1, 1};
   if (BannerVisible()) {
@@ -389,11 +396,14 @@ void LocalAdSdk::Draw(DrawList2D& list, FontLibrary& fonts) {
   }
   if (debuggerOpen_) {
     AddRect(list, kScreen, Color{0.96f, 0.96f, 0.97f, 1});
-    text("Mediation debugger", Rect{{40, 1760}, {880, 1880}}, 64, true, Color{0.1f, 0.1f, 0.12f, 1}, true);
+    const Color ink{0.1f, 0.1f, 0.12f, 1};
+    text("Mediation debugger", Rect{{40, 1760}, {880, 1880}}, 64, true, ink, TextAlignment::Left);
     float top = 1720;
     for (const std::string& line : DebuggerLines()) {
-      text(line, Rect{{40, top - 56}, {1040, top}}, 36, false, Color{0.1f, 0.1f, 0.12f, 1}, true);
-      top -= 60;
+      // A line too long for the screen wraps onto more rows, and the next one starts below them.
+      const TextLayout& laid = text(line, Rect{{40, top - 56}, {1040, top}}, 36, false, ink, TextAlignment::TopLeft);
+      const std::size_t rows = std::max<std::size_t>(laid.Lines().size(), 1);
+      top -= 60 + static_cast<float>(rows - 1) * laid.LineHeight();
       if (top < 60) break;
     }
   }

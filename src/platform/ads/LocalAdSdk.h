@@ -11,6 +11,7 @@
 #include "platform/ads/LocalAdSdkSettings.h"
 #include "platform/math/Random.h"
 #include "platform/math/Rect.h"
+#include "platform/ui/TextAlignment.h"
 #include "platform/ui/TextLayout.h"
 
 namespace tiedown {
@@ -125,7 +126,7 @@ class LocalAdSdk final : public IAdSdk {
   void CloseFullScreen();
   void ReadConsentRecord() const;
   void DrawText(DrawList2D& list, FontLibrary& fonts, TextLayout& layout, const std::string& text, const Rect& box,
-                float size, bool bold, Color color, bool left);
+                float size, bool bold, Color color, TextAlignment alignment);
 
   LocalAdSdkSettings settings_;
   std::filesystem::path dataDirectory_;

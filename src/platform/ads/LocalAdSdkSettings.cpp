@@ -2,12 +2,12 @@
 
 #include <charconv>
 #include <cmath>
-#include <fstream>
-#include <nlohmann/json.hpp>
-#include <sstream>
+#include <system_error>
 #include <variant>
 
+#include "platform/assets/TextFile.h"
 #include "platform/log/Log.h"
+#include "platform/log/LogText.h"
 
 namespace tiedown {
 namespace {
@@ -43,14 +43,50 @@ bool ParseNumber(std::string_view text, T& out) {
   return ec == std::errc{} && ptr == end;
 }
 
+const Setting* FindSetting(std::string_view name) {
+  for (const Setting& s : kSettings)
+    if (name == s.name) return &s;
+  return nullptr;
+}
+
+Error UnknownSetting(std::string_view name) { return Error{"no ad SDK setting is called " + QuoteForLog(name)}; }
+
+// Scalars only: a number's or a switch's own text is short, while a list or an object could
+// be any size, so it is named by its kind and never written out.
+Result<void> SetFromJson(LocalAdSdkSettings& settings, const std::string& name, const Json& value) {
+  if (value.is_string()) return settings.Set(name, value.get_ref<const std::string&>());
+  if (value.is_number() || value.is_boolean()) return settings.Set(name, value.dump());
+  if (!FindSetting(name)) return UnknownSetting(name);
+  const char* kind = value.is_null() ? "null" : value.is_array() ? "a list" : "an object";
+  return Error{"ad SDK setting " + name + ": expected one value, got " + kind};
+}
+
+void ApplySettingsFile(LocalAdSdkSettings& settings, const std::filesystem::path& file, Log& log) {
+  std::error_code ec;
+  if (!std::filesystem::exists(file, ec)) return;
+  const std::string shown = file.string();
+  // The bounded parser: a hand-edited or hostile file is one message naming the place it
+  // broke, however deep it nests.
+  auto json = ReadJsonFile(file, shown);
+  if (!json) {
+    log.Warning(json.ErrorMessage() + "; the file is ignored");
+    return;
+  }
+  if (!json.Value().is_object()) {
+    log.Warning(shown + ": expected a JSON object of ad SDK settings; the file is ignored");
+    return;
+  }
+  for (const auto& [name, value] : json.Value().items())
+    if (auto set = SetFromJson(settings, name, value); !set) log.Warning(shown + ": " + set.ErrorMessage());
+}
+
 }  // namespace
 
 Result<void> LocalAdSdkSettings::Set(std::string_view name, std::string_view value) {
-  for (const Setting& s : kSettings) {
-    if (name != s.name) continue;
+  if (const Setting* found = FindSetting(name)) {
+    const Setting& s = *found;
     auto bad = [&](const char* expected) {
-      return Error{"ad SDK setting " + std::string(name) + ": expected " + expected + ", got \"" + std::string(value) +
-                   "\""};
+      return Error{"ad SDK setting " + std::string(name) + ": expected " + expected + ", got " + QuoteForLog(value)};
     };
     if (auto* b = std::get_if<bool LocalAdSdkSettings::*>(&s.member)) {
       if (value == "true" || value == "1") this->**b = true;
@@ -72,7 +108,7 @@ Result<void> LocalAdSdkSettings::Set(std::string_view name, std::string_view val
     }
     return {};
   }
-  return Error{"no ad SDK setting is called \"" + std::string(name) + "\""};
+  return UnknownSetting(name);
 }
 
 std::vector<std::string> LocalAdSdkSettings::Names() {
@@ -99,20 +135,7 @@ LocalAdSdkSettings LocalAdSdkSettings::Gather(const std::filesystem::path& dataD
                                               const std::vector<std::pair<std::string, std::string>>& overrides,
                                               Log& log) {
   LocalAdSdkSettings settings;
-  const std::filesystem::path file = dataDirectory / "ad-sdk.json";
-  if (std::ifstream in{file}) {
-    std::stringstream text;
-    text << in.rdbuf();
-    const auto json = nlohmann::json::parse(text.str(), nullptr, false);
-    if (!json.is_object()) {
-      log.Warning(file.string() + ": expected a JSON object of ad SDK settings; the file is ignored");
-    } else {
-      for (const auto& [name, value] : json.items()) {
-        const std::string asText = value.is_string() ? value.get<std::string>() : value.dump();
-        if (auto set = settings.Set(name, asText); !set) log.Warning(file.string() + ": " + set.ErrorMessage());
-      }
-    }
-  }
+  ApplySettingsFile(settings, dataDirectory / "ad-sdk.json", log);
   if (environment) {
     for (const Setting& s : kSettings) {
       const std::string variable = EnvironmentName(s.name);

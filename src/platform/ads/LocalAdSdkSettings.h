@@ -54,8 +54,10 @@ struct LocalAdSdkSettings {
 
   using EnvironmentLookup = std::function<const char*(const char*)>;
   /// The defaults, then the data folder's file, the environment and `overrides` in that
-  /// order. A file that cannot be parsed, or a bad value from any source, is one warning
-  /// naming where it came from, and that value is left out; the rest still apply.
+  /// order. A file that cannot be read or parsed (with the game's bounded JSON parser) is one
+  /// warning naming it and the JSON path, and none of it applies; a bad value from any source
+  /// is one warning naming where it came from, its value quoted short, and that value is left
+  /// out; the rest still apply.
   static LocalAdSdkSettings Gather(const std::filesystem::path& dataDirectory, const EnvironmentLookup& environment,
                                    const std::vector<std::pair<std::string, std::string>>& overrides, Log& log);
 };

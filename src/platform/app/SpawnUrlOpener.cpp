@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <string_view>
 
 #include "platform/app/WebAddress.h"
 #include "platform/log/Log.h"
@@ -13,6 +14,21 @@
 extern char** environ;
 
 namespace tiedown {
+
+namespace {
+
+// The process's environment less the ad SDK's variables: the key (TIEDOWN_AD_SDK_KEY) is a
+// secret, and the opener starts the browser and whatever the desktop hands the address to.
+// The pointers are into `environ`, which stays put until the program is started.
+std::vector<char*> ChildEnvironment() {
+  std::vector<char*> kept;
+  for (char** entry = environ; entry && *entry; ++entry)
+    if (!std::string_view(*entry).starts_with("TIEDOWN_AD_")) kept.push_back(*entry);
+  kept.push_back(nullptr);
+  return kept;
+}
+
+}  // namespace
 
 SpawnUrlOpener::~SpawnUrlOpener() { Collect(false); }
 
@@ -28,8 +44,9 @@ void SpawnUrlOpener::Open(const std::string& url) {
   posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
   std::string program = program_, address = url;
   char* argv[] = {program.data(), address.data(), nullptr};
+  std::vector<char*> environment = ChildEnvironment();
   pid_t pid = 0;
-  const int failed = posix_spawnp(&pid, program_.c_str(), &actions, nullptr, argv, environ);
+  const int failed = posix_spawnp(&pid, program_.c_str(), &actions, nullptr, argv, environment.data());
   posix_spawn_file_actions_destroy(&actions);
   if (failed) {
     log_.Warning("URL not opened: cannot start " + program_ + ": " + std::strerror(failed));

@@ -13,7 +13,8 @@ class Log;
 /// Opens addresses in the desktop's browser by starting `program` (xdg-open) with the
 /// address as its one argument, through posix_spawn: no shell ever reads the address, so
 /// nothing in it can run as a command. Addresses that `CheckWebAddress` refuses are a warning
-/// and start nothing.
+/// and start nothing. The program gets the game's environment without the ad SDK's variables
+/// (`TIEDOWN_AD_` and the rest of the name, the SDK key among them).
 ///
 /// The opener does not wait for the program (it may stay until the browser closes): finished
 /// ones are collected at the next `Open` and at destruction, a failure (the program missing or

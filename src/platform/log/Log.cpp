@@ -1,6 +1,9 @@
 #include "platform/log/Log.h"
 
 #include <algorithm>
+#include <string>
+
+#include "platform/log/LogText.h"
 
 namespace tiedown {
 
@@ -21,7 +24,13 @@ void Log::AddSink(ILogSink& sink) {
 void Log::RemoveSink(ILogSink& sink) { std::erase(sinks_, &sink); }
 
 void Log::Write(LogLevel level, std::string_view text) {
-  for (ILogSink* sink : sinks_) sink->Write(level, text);
+  // The common case, a text with nothing to escape, costs one scan and no copy.
+  if (!NeedsLogEscape(text)) {
+    for (ILogSink* sink : sinks_) sink->Write(level, text);
+    return;
+  }
+  const std::string safe = EscapeForLog(text);
+  for (ILogSink* sink : sinks_) sink->Write(level, safe);
 }
 
 }  // namespace tiedown

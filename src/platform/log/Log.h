@@ -7,7 +7,9 @@
 
 namespace tiedown {
 
-/// The game's log. Texts are passed to every sink exactly as the game wrote them.
+/// The game's log. Every sink gets the same text: the game's, with its control characters
+/// escaped (`EscapeForLog`), so that one call is one line wherever it lands and nothing in
+/// a logged value reaches a terminal as a control sequence.
 class Log {
  public:
   /// The sink must outlive the log or be removed first.

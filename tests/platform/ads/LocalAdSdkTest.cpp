@@ -14,6 +14,8 @@
 #include "platform/app/InputState.h"
 #include "platform/log/CapturingLogSink.h"
 #include "platform/log/Log.h"
+#include "platform/render/DrawList2D.h"
+#include "platform/ui/FontLibrary.h"
 
 namespace tiedown {
 namespace {
@@ -337,6 +339,36 @@ TEST(LocalAdSdkTest, TheDebuggerListsEachUnitWithItsStateAndLastError) {
   rig.input.KeyDown("Escape");
   rig.sdk->HandleInput(rig.input);
   EXPECT_FALSE(rig.sdk->DebuggerShowing()) << "the back key closes it";
+}
+
+// Unit names come from the scene and errors from the SDK: however long, the debugger's lines
+// wrap within the screen, and a wrapped line pushes the next one down rather than under it.
+TEST(LocalAdSdkTest, TheDebuggerWrapsLongLinesWithinTheScreen) {
+  SdkRig rig;
+  rig.Start();
+  rig.sdk->CreateBanner("YOUR_BANNER_AD_UNIT_ID");
+  rig.sdk->LoadInterstitial("YOUR_INTERSTITIAL_AD_UNIT_ID");
+  rig.sdk->LoadRewardedAd("ca-app-pub-" + std::string(60, '7') + "/rewarded-" + std::string(40, '3'));
+  rig.sdk->Advance(1);
+  rig.sdk->ShowMediationDebugger();
+  FontLibrary fonts;
+  DrawList2D list;
+  rig.sdk->Draw(list, fonts);
+  std::vector<Rect> glyphs;
+  int outside = 0;
+  for (const Quad2D& quad : list.Quads()) {
+    for (const Vec2& corner : quad.corners)
+      outside += corner.x < 0 || corner.x > 1080 || corner.y < 0 || corner.y > 1920 ? 1 : 0;
+    if (quad.image) glyphs.push_back(Rect{quad.corners[0], quad.corners[2]});
+  }
+  EXPECT_EQ(outside, 0) << "corners off the screen";
+  ASSERT_GT(glyphs.size(), 300u) << "the lines were drawn";
+  for (std::size_t a = 0; a < glyphs.size(); ++a)
+    for (std::size_t b = a + 1; b < glyphs.size(); ++b) {
+      const float w = std::min(glyphs[a].max.x, glyphs[b].max.x) - std::max(glyphs[a].min.x, glyphs[b].min.x);
+      const float h = std::min(glyphs[a].max.y, glyphs[b].max.y) - std::max(glyphs[a].min.y, glyphs[b].min.y);
+      ASSERT_FALSE(w > 3 && h > 3) << "glyphs " << a << " and " << b << " overlap";
+    }
 }
 
 }  // namespace

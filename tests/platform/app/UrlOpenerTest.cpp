@@ -122,6 +122,31 @@ TEST(SpawnUrlOpenerTest, AMissingProgramOrOneThatFailsIsAWarning) {
   EXPECT_TRUE(f.sink.Contains(LogLevel::Warning, "exit code 3"));
 }
 
+// The browser and whatever the desktop hands the address to get the game's environment, but
+// never the ad SDK's key or any other of its variables.
+TEST(SpawnUrlOpenerTest, TheProgramGetsTheEnvironmentWithoutTheAdSdkVariables) {
+  test::TempDir dir;
+  const auto program = dir.Write("env-open", "#!/bin/sh\nenv > \"$(dirname \"$0\")/environment.txt\"\n");
+  std::filesystem::permissions(program, std::filesystem::perms::owner_all);
+  const char* const hidden[] = {"TIEDOWN_AD_SDK_KEY", "TIEDOWN_AD_FILL_RATE", "TIEDOWN_AD_CONSENT_RULES_APPLY"};
+  for (const char* name : hidden) setenv(name, "secret-value", 1);
+  setenv("TIEDOWN_OPENER_PROBE", "kept", 1);
+  LogFixture f;
+  {
+    SpawnUrlOpener opener(f.log, program.string());
+    opener.Open("https://example.com/privacy");
+    opener.WaitForChildren();
+  }
+  for (const char* name : hidden) unsetenv(name);
+  unsetenv("TIEDOWN_OPENER_PROBE");
+  const std::string environment = test::ReadFile(dir / "environment.txt");
+  ASSERT_NE(environment.find("TIEDOWN_OPENER_PROBE=kept\n"), std::string::npos) << environment;
+  EXPECT_NE(environment.find("PATH="), std::string::npos) << "the desktop's own variables stay";
+  EXPECT_EQ(environment.find("TIEDOWN_AD_"), std::string::npos) << environment;
+  EXPECT_EQ(environment.find("secret-value"), std::string::npos) << environment;
+  EXPECT_EQ(f.sink.Count(LogLevel::Warning), 0);
+}
+
 TEST(LoggingUrlOpenerTest, LogsWhatAWindowWouldOpenAndWarnsOfTheRest) {
   LogFixture f;
   LoggingUrlOpener opener(f.log);
