@@ -1,11 +1,14 @@
 # The two commands of the README. Both install what is missing first.
 PRESET ?= dev
+# What `make play` builds: optimised, with asserts kept and debug info, so that a player's
+# crash report names the broken rule and the line (see the preset).
+PLAY_PRESET ?= play
 JOBS ?= $(shell nproc)
 # make fuzz: seconds each harness runs, and its parallel workers.
 FUZZ_SECONDS ?= 60
 FUZZ_WORKERS ?= 1
 
-.PHONY: play test build deps bench asan fuzz clean levels goldens
+.PHONY: play test build deps bench bench-smoke asan fuzz fuzz-build release-build clean levels goldens
 
 deps:
 	@bash scripts/install-deps.sh
@@ -14,8 +17,10 @@ build: deps
 	@cmake --preset $(PRESET) >/dev/null
 	@cmake --build --preset $(PRESET) -j $(JOBS)
 
-play: build
-	@./build/$(PRESET)/tiedown $(ARGS)
+play: deps
+	@cmake --preset $(PLAY_PRESET) >/dev/null
+	@cmake --build --preset $(PLAY_PRESET) -j $(JOBS)
+	@./build/$(PLAY_PRESET)/tiedown $(ARGS)
 
 test: build
 	@ctest --preset $(PRESET)
@@ -23,16 +28,24 @@ test: build
 asan:
 	@$(MAKE) --no-print-directory test PRESET=asan
 
-bench: deps
+release-build: deps
 	@cmake --preset release >/dev/null
 	@cmake --build --preset release -j $(JOBS)
-	@for b in build/release/bench/bench_*; do echo "== $$b"; $$b; done
+
+bench: release-build
+	@for b in build/release/bench/bench_*; do echo "== $$b"; $$b || exit 1; done
+
+# Every benchmark once, as briefly as it goes: that each still runs, not what it measures.
+bench-smoke: release-build
+	@for b in build/release/bench/bench_*; do echo "== $$b"; $$b --smoke >/dev/null || exit 1; done
 
 # libFuzzer harnesses under clang (installed only for this target), each for FUZZ_SECONDS.
-fuzz:
+fuzz-build:
 	@bash scripts/install-deps.sh --fuzz
 	@cmake --preset fuzz >/dev/null
 	@cmake --build --preset fuzz -j $(JOBS)
+
+fuzz: fuzz-build
 	@bash scripts/fuzz.sh $(FUZZ_SECONDS) $(FUZZ_WORKERS)
 
 clean:
