@@ -8,7 +8,7 @@ JOBS ?= $(shell nproc)
 FUZZ_SECONDS ?= 60
 FUZZ_WORKERS ?= 1
 
-.PHONY: play test build deps bench bench-smoke asan fuzz fuzz-build release-build clean levels goldens
+.PHONY: play play-build test build deps bench bench-smoke asan fuzz fuzz-build release-build clean levels goldens
 
 deps:
 	@bash scripts/install-deps.sh
@@ -17,13 +17,15 @@ build: deps
 	@cmake --preset $(PRESET) >/dev/null
 	@cmake --build --preset $(PRESET) -j $(JOBS)
 
-play: deps
+play-build: deps
 	@cmake --preset $(PLAY_PRESET) >/dev/null
 	@cmake --build --preset $(PLAY_PRESET) -j $(JOBS)
+
+play: play-build
 	@./build/$(PLAY_PRESET)/tiedown $(ARGS)
 
 test: build
-	@ctest --preset $(PRESET)
+	@ctest --preset $(PRESET) -j $(JOBS)
 
 asan:
 	@$(MAKE) --no-print-directory test PRESET=asan
@@ -37,7 +39,7 @@ bench: release-build
 
 # Every benchmark once, as briefly as it goes: that each still runs, not what it measures.
 bench-smoke: release-build
-	@for b in build/release/bench/bench_*; do echo "== $$b"; $$b --smoke >/dev/null || exit 1; done
+	@for b in build/release/bench/bench_*; do echo "== $$b"; out=$$($$b --smoke 2>&1) || { echo "$$out"; exit 1; }; done
 
 # libFuzzer harnesses under clang (installed only for this target), each for FUZZ_SECONDS.
 fuzz-build:

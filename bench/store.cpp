@@ -220,5 +220,5 @@ int main(int argc, char** argv) {
   benchmark::RunSpecifiedBenchmarks(&reporter);
   reporter.Summarise();
   benchmark::Shutdown();
-  return 0;
+  return reporter.failed ? 1 : 0;
 }

@@ -17,6 +17,7 @@ constexpr const char* kSmoke[] = {"--benchmark_repetitions=1", "--benchmark_min_
 void RepetitionReporter::ReportRuns(const std::vector<Run>& runs) {
   std::vector<Run> shown;
   for (const Run& run : runs) {
+    failed = failed || run.error_occurred;
     if (run.run_type == Run::RT_Iteration && !run.error_occurred) {
       RepetitionTimes& entry = times[run.run_name.function_name];
       entry.times.push_back(run.GetAdjustedRealTime());
@@ -95,7 +96,7 @@ int RunWithRatios(BenchArguments& arguments, const std::vector<RatioGoal>& pairs
                 g.what.c_str(), fastest, t->second.Median() * scale, g.maxMilliseconds,
                 fastest <= g.maxMilliseconds ? "met" : "NOT met");
   }
-  return 0;
+  return collector.failed ? 1 : 0;
 }
 
 int RunWithRatios(int argc, char** argv, const std::vector<RatioGoal>& pairs) {

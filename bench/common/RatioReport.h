@@ -47,6 +47,8 @@ class RepetitionReporter : public benchmark::ConsoleReporter {
   void ReportRuns(const std::vector<Run>& runs) override;
   std::map<std::string, RepetitionTimes> times;
   std::vector<std::string> counters;
+  /// A run ended with an error (SkipWithError): the program exits with 1.
+  bool failed = false;
 };
 
 /// A ratio the program reports: the measured benchmark's fastest repetition over the floor's
@@ -69,7 +71,8 @@ struct TimeGoal {
 /// Runs the registered benchmarks with the console reporter, then prints, for each benchmark,
 /// the min / median / max of its repetitions' wall times, and one line per pair:
 /// "ratio BM_Peer / BM_Floor = 1.07 (of the minimums; goal <= 1.25: met)", and one per time
-/// goal. Use in place of BENCHMARK_MAIN, with the arguments made from main's.
+/// goal. Use in place of BENCHMARK_MAIN, with the arguments made from main's; 1 when a run
+/// failed.
 int RunWithRatios(BenchArguments& arguments, const std::vector<RatioGoal>& pairs,
                   const std::vector<TimeGoal>& timeGoals = {});
 int RunWithRatios(int argc, char** argv, const std::vector<RatioGoal>& pairs);
