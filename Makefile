@@ -1,5 +1,8 @@
 # The two commands of the README. Both install what is missing first.
 PRESET ?= dev
+# What `make play` builds: optimised, with asserts kept and debug info, so that a player's
+# crash report names the broken rule and the line (see the preset).
+PLAY_PRESET ?= play
 JOBS ?= $(shell nproc)
 # make fuzz: seconds each harness runs, and its parallel workers.
 FUZZ_SECONDS ?= 60
@@ -8,7 +11,7 @@ FUZZ_WORKERS ?= 1
 SOAK_MINUTES ?= 30
 SOAK_SEED ?= 1
 
-.PHONY: play test build deps bench asan fuzz clean levels goldens soak
+.PHONY: play play-build test build deps bench bench-smoke asan fuzz fuzz-build release-build clean levels goldens soak
 
 deps:
 	@bash scripts/install-deps.sh
@@ -17,25 +20,37 @@ build: deps
 	@cmake --preset $(PRESET) >/dev/null
 	@cmake --build --preset $(PRESET) -j $(JOBS)
 
-play: build
-	@./build/$(PRESET)/tiedown $(ARGS)
+play-build: deps
+	@cmake --preset $(PLAY_PRESET) >/dev/null
+	@cmake --build --preset $(PLAY_PRESET) -j $(JOBS)
+
+play: play-build
+	@./build/$(PLAY_PRESET)/tiedown $(ARGS)
 
 test: build
-	@ctest --preset $(PRESET)
+	@ctest --preset $(PRESET) -j $(JOBS)
 
 asan:
 	@$(MAKE) --no-print-directory test PRESET=asan
 
-bench: deps
+release-build: deps
 	@cmake --preset release >/dev/null
 	@cmake --build --preset release -j $(JOBS)
-	@for b in build/release/bench/bench_*; do echo "== $$b"; $$b; done
+
+bench: release-build
+	@for b in build/release/bench/bench_*; do echo "== $$b"; $$b || exit 1; done
+
+# Every benchmark once, as briefly as it goes: that each still runs, not what it measures.
+bench-smoke: release-build
+	@for b in build/release/bench/bench_*; do echo "== $$b"; out=$$($$b --smoke 2>&1) || { echo "$$out"; exit 1; }; done
 
 # libFuzzer harnesses under clang (installed only for this target), each for FUZZ_SECONDS.
-fuzz:
+fuzz-build:
 	@bash scripts/install-deps.sh --fuzz
 	@cmake --preset fuzz >/dev/null
 	@cmake --build --preset fuzz -j $(JOBS)
+
+fuzz: fuzz-build
 	@bash scripts/fuzz.sh $(FUZZ_SECONDS) $(FUZZ_WORKERS)
 
 clean:

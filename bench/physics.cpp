@@ -3,14 +3,36 @@
 // bodies with the same solver settings and substeps. The difference is what the engine adds:
 // pushing the kinematic target in, interpolating it per substep, writing the dynamic poses
 // back to the transforms and looking for trigger contacts.
+//
+// A real level's step too: the shipped game riding the last level (three ropes tied, the
+// truck, its road and its trigger zones), the whole scene's PhysicsWorld step beside Bullet's
+// own simulation steps within it, timed inside that very world (see BulletStepClock: the
+// bookkeeping passes of stepSimulation around its single step count on the engine's side, so
+// the ratio is at most what the engine adds). The boxes above have no triggers and no game
+// code behind them; here their cost is in.
 #include <benchmark/benchmark.h>
 #include <btBulletDynamicsCommon.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <cstdio>
+#include <filesystem>
 #include <memory>
+#include <string>
+#include <unistd.h>
 #include <vector>
 
+#include "BulletStepClock.h"
+#include "Game.h"
 #include "RatioReport.h"
+#include "core/EventManager.h"
+#include "data/DataManager.h"
+#include "gameplay/GameplayManager.h"
+#include "gameplay/LevelManager.h"
+#include "gameplay/Locker.h"
+#include "gameplay/RopeUnit.h"
+#include "platform/scene/Camera.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/RigidBody.h"
@@ -133,6 +155,133 @@ void Run(benchmark::State& state) {
 void BM_PhysicsWorldStep(benchmark::State& state) { Run<EngineSetUp>(state); }
 void BM_BareBulletStep(benchmark::State& state) { Run<BareSetUp>(state); }
 
+// Times each step the frame loop asks of the world it stands in for.
+struct TimedPhysics final : IPhysicsWorld {
+  IPhysicsWorld* world = nullptr;
+  std::uint64_t steps = 0;
+  double seconds = 0;
+  void Step(float fixedDeltaTime) override {
+    const auto start = std::chrono::steady_clock::now();
+    world->Step(fixedDeltaTime);
+    seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    ++steps;
+  }
+};
+
+constexpr int kLevel = 21;
+// Rope i on free locker kWinning[i]: the level's recorded win.
+const std::vector<int> kWinning{0, 2, 4};
+
+Vec2 ScreenOf(Vec3 world) {
+  const Vec3 s = GameplayManager::Instance()->GetScene().FindComponent<Camera>()->WorldToScreen(world);
+  return Vec2{s.x, s.y};
+}
+
+// A player's drag of a lock end onto a locker, as the level checker makes it: up and over the
+// cargo, then in towards the locker from the lock's side, a few frames per leg.
+void DragOverTheCargo(Game& game, Vec3 from, Vec3 to) {
+  float top = 0;
+  for (auto& body : LevelManager::Instance()->currentLevelSetup->FindAllInSubtree<RigidBody>())
+    top = std::max(top, body->GetTransform().Position().y + body->GetTransform().WorldScale().y / 2);
+  const float side = to.x + (from.x - to.x) * 0.3f;
+  const Vec3 legs[] = {from, {(from.x + to.x) * 0.5f, top + 0.7f, from.z}, {side, to.y, to.z}, to};
+  InputState& input = game.GetServices().input;
+  input.PointerDown(ScreenOf(from));
+  game.Frames(1);
+  constexpr int kFramesPerLeg = 24;
+  for (int leg = 0; leg < 3; ++leg)
+    for (int f = 1; f <= kFramesPerLeg; ++f) {
+      input.PointerMove(ScreenOf(legs[leg] + (legs[leg + 1] - legs[leg]) * (static_cast<float>(f) / kFramesPerLeg)));
+      game.Frames(1);
+    }
+  input.PointerUp(ScreenOf(to));
+  game.Frames(2);
+}
+
+// The shipped game on a throw-away data folder at the last level, its ropes dragged onto their
+// lockers, settled for a second, just after StartRide; its frame loop steps the world through
+// `timed`.
+struct RidingLevel {
+  std::filesystem::path data;
+  std::unique_ptr<Game> game;
+  TimedPhysics timed;
+
+  RidingLevel() {
+    data = std::filesystem::temp_directory_path() / ("tiedown-bench-level-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(data);
+    Game::Options options;
+    options.dataDir = data;
+    options.seed = 1;
+    {
+      // A first launch stores the level; the second loads it, as a returning player's does.
+      Game first(options);
+      if (!first.Load()) return;
+      first.Frames(1);
+      DataManager::Instance()->SetLevel(kLevel);
+      first.Quit();
+    }
+    game = std::make_unique<Game>(options);
+    if (auto loaded = game->Load(); !loaded) {
+      std::fprintf(stderr, "%s\n", loaded.ErrorMessage().c_str());
+      game.reset();
+      return;
+    }
+    game->Seconds(0.5);  // the main menu has arrived
+    std::vector<Ref<Locker>> free;
+    for (auto& l : LevelManager::Instance()->currentLevelSetup->FindAllInSubtree<Locker>())
+      if (!l->currentRopeUnit) free.push_back(l);
+    const auto& ropes = GameplayManager::Instance()->currentRopeUnits;
+    for (std::size_t i = 0; i < kWinning.size() && i < ropes.size(); ++i)
+      DragOverTheCargo(*game, ropes[i]->_lock->GetTransform().Position(),
+                       free.at(static_cast<std::size_t>(kWinning[i]))->GetTransform().Position());
+    game->Frames(60);
+    EventManager::Instance()->Event(Message::StartRide);
+    timed.world = game->GetServices().physics;
+    game->GetServices().physics = &timed;
+  }
+  bool Riding() const { return game && GameplayManager::Instance()->Gameplay(); }
+  // Frames until the world has stepped once more.
+  void Step() {
+    const std::uint64_t before = timed.steps;
+    while (timed.steps == before) game->Frames(1);
+  }
+  ~RidingLevel() {
+    if (game) {
+      game->GetServices().physics = timed.world;
+      game->Quit();
+      game.reset();
+    }
+    std::filesystem::remove_all(data);
+  }
+};
+
+// Steps of the ride measured, well inside the level's ride (it lasts some 12 s of 50 steps).
+constexpr int kLevelSteps = 300;
+
+// The benchmark's own (manual) time is the PhysicsWorld step; `bullet_us` the time of Bullet's
+// simulation steps within the same steps, so that the two are compared on the same work.
+void BM_LevelPhysicsWorldStep(benchmark::State& state) {
+  RidingLevel riding;
+  if (!riding.Riding()) {
+    state.SkipWithError("the last level did not start riding");
+    return;
+  }
+  bench::BulletStepClock bullet;
+  double before = riding.timed.seconds;
+  for (auto _ : state) {
+    riding.Step();
+    state.SetIterationTime(riding.timed.seconds - before);
+    before = riding.timed.seconds;
+  }
+  const double steps = static_cast<double>(state.iterations());
+  state.counters["bullet_us"] = bullet.Seconds() * 1e6 / steps;
+  state.counters["bullet_steps"] = static_cast<double>(bullet.Calls()) / steps;
+  // The cargo still aboard and the attempt running: both sides played the ride to the end.
+  state.counters["riding"] = riding.Riding();
+}
+
+BENCHMARK(BM_LevelPhysicsWorldStep)->Iterations(kLevelSteps)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
 // One name per size: the ratio report pairs benchmarks by name.
 BENCHMARK(BM_PhysicsWorldStep)->Name("BM_PhysicsWorldStep64")->Arg(64)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_BareBulletStep)->Name("BM_BareBulletStep64")->Arg(64)->Unit(benchmark::kMicrosecond);
@@ -145,5 +294,6 @@ BENCHMARK(BM_BareBulletStep)->Name("BM_BareBulletStep256")->Arg(256)->Unit(bench
 int main(int argc, char** argv) {
   return tiedown::bench::RunWithRatios(argc, argv,
                                        {{"BM_PhysicsWorldStep64", "BM_BareBulletStep64", 1.1},
-                                        {"BM_PhysicsWorldStep256", "BM_BareBulletStep256", 1.1}});
+                                        {"BM_PhysicsWorldStep256", "BM_BareBulletStep256", 1.1},
+                                        {"BM_LevelPhysicsWorldStep", "BM_LevelPhysicsWorldStep:bullet_us", 1.1}});
 }

@@ -2,11 +2,14 @@
 // tests run it) beside the logic with the renderer drawing every frame offscreen at 1080 x 1920
 // with 4x multisampling, waited for to the end (a software rasteriser draws on its own
 // threads). The difference is what drawing costs a frame; the goal is a whole frame within
-// 16.7 ms. Each case plays the same 300 frames (5 s) of the ride from its start.
+// 16.7 ms. Each case plays the same 300 frames (5 s) of the ride from its start. The
+// rasteriser's thread count is set (LP_NUM_THREADS, 4 unless given) and printed: left to
+// itself it takes one per core, and the figure would say more about the machine than the game.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -84,12 +87,20 @@ void BM_RideFrameLogicAndRendering(benchmark::State& state) {
   riding.game->SetRenderer(nullptr);
 }
 
-BENCHMARK(BM_RideFrameLogic)->Iterations(kRideFrames)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_RideFrameLogicAndRendering)->Iterations(kRideFrames)->Unit(benchmark::kMillisecond)->UseRealTime();
-
 }  // namespace
 }  // namespace tiedown
 
 int main(int argc, char** argv) {
-  return tiedown::bench::RunWithRatios(argc, argv, {{"BM_RideFrameLogicAndRendering", "BM_RideFrameLogic", 0}});
+  // Read by Mesa when the offscreen context is made, so it must be in place before any is.
+  setenv("LP_NUM_THREADS", "4", 0);
+  std::printf("llvmpipe threads (LP_NUM_THREADS): %s\n", std::getenv("LP_NUM_THREADS"));
+  tiedown::bench::BenchArguments arguments(argc, argv);
+  // A smoke run plays a few frames of the ride: that it draws, not how fast.
+  const int frames = arguments.Smoke() ? 10 : tiedown::kRideFrames;
+  benchmark::RegisterBenchmark("BM_RideFrameLogic", tiedown::BM_RideFrameLogic)
+      ->Iterations(frames)->Unit(benchmark::kMillisecond)->UseRealTime();
+  benchmark::RegisterBenchmark("BM_RideFrameLogicAndRendering", tiedown::BM_RideFrameLogicAndRendering)
+      ->Iterations(frames)->Unit(benchmark::kMillisecond)->UseRealTime();
+  return tiedown::bench::RunWithRatios(arguments, {{"BM_RideFrameLogicAndRendering", "BM_RideFrameLogic", 0}},
+                                       {{"BM_RideFrameLogicAndRendering", 1000.0 / 60.0, "a whole frame"}});
 }

@@ -16,6 +16,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "RatioReport.h"
 #include "platform/store/SqliteKeyValueStore.h"
 
 namespace {
@@ -128,7 +129,8 @@ void BM_WorstMapWrite(benchmark::State& state) {
     ReportWrites(state, micros);
   }
 }
-BENCHMARK(BM_WorstMapWrite)->Iterations(1)->Unit(benchmark::kMillisecond);
+// A session of writes is one run: its worst write is already the extreme that matters.
+BENCHMARK(BM_WorstMapWrite)->Iterations(1)->Repetitions(1)->Unit(benchmark::kMillisecond);
 
 // Enough writes to pass the fold point many times. Arguments: the fold point, and whether
 // each write waits (untimed) for the fold thread to be idle first. Waiting is how a game
@@ -165,16 +167,16 @@ BENCHMARK(BM_WorstWrite)
     ->ArgsProduct({{256, SqliteKeyValueStore::kDefaultFoldAfterPages, 4096}, {0, 1}})
     ->ArgNames({"fold_after", "paced"})
     ->Iterations(1)
+    ->Repetitions(1)
     ->Unit(benchmark::kMillisecond);
 
 // The console output, then the figures the goals are stated in.
-class GoalReporter : public benchmark::ConsoleReporter {
+class GoalReporter : public tiedown::bench::RepetitionReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {
-    ConsoleReporter::ReportRuns(runs);
+    RepetitionReporter::ReportRuns(runs);
     for (const Run& run : runs) {
       if (run.run_type != Run::RT_Iteration) continue;
-      times_[run.benchmark_name()] = run.GetAdjustedRealTime();
       auto counter = [&](const char* name) {
         auto it = run.counters.find(name);
         return it != run.counters.end() ? it->second.value : -1.0;
@@ -184,9 +186,15 @@ class GoalReporter : public benchmark::ConsoleReporter {
     }
   }
   void Summarise() const {
-    if (times_.count("BM_StoreRead") && times_.count("BM_MapLookup"))
-      std::printf("store read / map lookup: %.2fx (goal: at most 2x)\n",
-                  times_.at("BM_StoreRead") / times_.at("BM_MapLookup"));
+    // The fastest repetitions: what each costs when nothing else is in the way.
+    if (times.count("BM_StoreRead") && times.count("BM_MapLookup")) {
+      const auto& read = times.at("BM_StoreRead");
+      const auto& lookup = times.at("BM_MapLookup");
+      std::printf("store read: min %.3g, median %.3g, max %.3g %s; map lookup: min %.3g, median %.3g, max %.3g %s\n",
+                  read.Min(), read.Median(), read.Max(), read.unit.c_str(), lookup.Min(), lookup.Median(), lookup.Max(),
+                  lookup.unit.c_str());
+      std::printf("store read / map lookup: %.2fx of the minimums (goal: at most 2x)\n", read.Min() / lookup.Min());
+    }
     for (const Writes& w : writes_)
       std::printf("%s: worst %.0f us, p99 %.1f us, mean %.1f us%s\n", w.name.c_str(), w.worst, w.p99, w.mean,
                   w.name.starts_with("BM_WorstWrite") ? " (goal: none over 1000 us)" : "");
@@ -199,18 +207,18 @@ class GoalReporter : public benchmark::ConsoleReporter {
     double p99;
     double mean;
   };
-  std::map<std::string, double> times_;
   std::vector<Writes> writes_;
 };
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  tiedown::bench::BenchArguments arguments(argc, argv);
+  benchmark::Initialize(&arguments.Argc(), arguments.Argv());
+  if (benchmark::ReportUnrecognizedArguments(arguments.Argc(), arguments.Argv())) return 1;
   GoalReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   reporter.Summarise();
   benchmark::Shutdown();
-  return 0;
+  return reporter.failed ? 1 : 0;
 }

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -109,8 +110,10 @@ namespace tiedown {
 namespace {
 
 struct ShippedLevel {
+  int number = 0;  // its place in the play order, from 1
   std::string file;
   std::vector<int> winning;
+  friend void PrintTo(const ShippedLevel& level, std::ostream* out) { *out << level.file; }
 };
 
 // The scene's level list in play order, each with the win its file records.
@@ -122,26 +125,54 @@ std::vector<ShippedLevel> ShippedLevels(const fs::path& assets) {
       if (component.value("type", "") == "LevelManager")
         for (const auto& file : component["levels"]) {
           const auto level = nlohmann::json::parse(ReadText(assets / file.get<std::string>()));
-          levels.push_back({file.get<std::string>(), level.value("winningAssignment", std::vector<int>{})});
+          levels.push_back({static_cast<int>(levels.size()) + 1, file.get<std::string>(),
+                            level.value("winningAssignment", std::vector<int>{})});
         }
   return levels;
 }
 
-// Every shipped level keeps the win it records: replayed through the pointer as a player's
-// drags, it keeps the cargo aboard; and with nothing tied the same ride throws it off.
-TEST(LevelReplayTest, EachLevelsRecordedWinWinsAndItsUntiedRideLoses) {
+// Read when the tests are registered, so that each level is a test of its own and CTest runs
+// them side by side. A list that does not read registers nothing here; the count check below
+// then fails with the cause.
+std::vector<ShippedLevel> ShippedLevelsOrNone() {
+  try {
+    return ShippedLevels(fs::path(TIEDOWN_SOURCE_DIR) / "assets");
+  } catch (const std::exception&) {
+    return {};
+  }
+}
+
+LevelChecker::Options ShippedAssets() {
   LevelChecker::Options options;
   options.assetDir = fs::path(TIEDOWN_SOURCE_DIR) / "assets";
-  const auto levels = ShippedLevels(options.assetDir);
-  for (std::size_t i = 0; i < levels.size(); ++i) {
-    const int level = static_cast<int>(i) + 1;
-    const auto& winning = levels[i].winning;
-    ASSERT_FALSE(winning.empty()) << levels[i].file << " records a win";
-    EXPECT_EQ(LevelChecker::Play(options, level, winning), LevelChecker::Outcome::Won) << levels[i].file;
-    EXPECT_EQ(LevelChecker::Play(options, level, std::vector<int>(winning.size(), -1)), LevelChecker::Outcome::Lost)
-        << levels[i].file;
-  }
-  EXPECT_GE(levels.size(), 20u) << "the shipped level list";
+  return options;
+}
+
+class ShippedLevelTest : public ::testing::TestWithParam<ShippedLevel> {};
+
+// Every shipped level keeps the win it records: replayed through the pointer as a player's
+// drags, it keeps the cargo aboard; and with nothing tied the same ride throws it off.
+TEST_P(ShippedLevelTest, ItsRecordedWinWinsAndItsUntiedRideLoses) {
+  const ShippedLevel& level = GetParam();
+  ASSERT_FALSE(level.winning.empty()) << level.file << " records a win";
+  const auto options = ShippedAssets();
+  EXPECT_EQ(LevelChecker::Play(options, level.number, level.winning), LevelChecker::Outcome::Won);
+  EXPECT_EQ(LevelChecker::Play(options, level.number, std::vector<int>(level.winning.size(), -1)),
+            LevelChecker::Outcome::Lost);
+}
+
+INSTANTIATE_TEST_SUITE_P(LevelReplay, ShippedLevelTest, ::testing::ValuesIn(ShippedLevelsOrNone()),
+                         [](const ::testing::TestParamInfo<ShippedLevel>& level) {
+                           std::string name = fs::path(level.param.file).stem().stem().string();
+                           for (char& c : name)
+                             if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+                           return name;
+                         });
+GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(ShippedLevelTest);
+
+TEST(LevelReplayTest, TheLevelListHoldsEveryLevelAndRefusesALockerALevelLacks) {
+  const auto options = ShippedAssets();
+  EXPECT_GE(ShippedLevels(options.assetDir).size(), 20u) << "the shipped level list";
   EXPECT_EQ(LevelChecker::Play(options, 1, {7}), LevelChecker::Outcome::NotPlayable) << "a locker level 1 lacks";
 }
 

@@ -14,7 +14,9 @@ std::string KeyNameOfCode(int code) {
   }
   if (code >= '0' && code <= '9') return std::string(1, static_cast<char>(code));
   if (code >= 'a' && code <= 'z') return std::string(1, static_cast<char>(code - 'a' + 'A'));
-  if (code >= 282 && code <= 293) return "F" + std::to_string(code - 281);
+  // Appending to "F" rather than prepending it to a temporary: GCC 12 at -O3 sees the
+  // latter's insert as an overlapping copy (a -Wrestrict false positive).
+  if (code >= 282 && code <= 293) return std::string("F").append(std::to_string(code - 281));
   return {};
 }
 

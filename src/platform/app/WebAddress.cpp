@@ -32,7 +32,10 @@ Result<void> CheckWebAddress(std::string_view url) {
     const char c = url[i];
     if (!IsAddressCharacter(c)) {
       const auto code = static_cast<unsigned char>(c);
-      const std::string shown = code > 0x20 && code < 0x7f ? "'" + std::string(1, c) + "'" : "byte " + std::to_string(code);
+      // Built by appending: a literal prepended to a temporary string trips GCC 12's -Wrestrict
+      // at -O3 with a false positive.
+      std::string shown = code > 0x20 && code < 0x7f ? std::string(1, '\'').append(1, c).append(1, '\'')
+                                                     : std::string("byte ").append(std::to_string(code));
       return Error{"the address holds " + shown + ", which an address may not hold"};
     }
     if (c == '%' && (i + 2 >= url.size() || !IsHex(url[i + 1]) || !IsHex(url[i + 2])))

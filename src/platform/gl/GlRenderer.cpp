@@ -224,8 +224,9 @@ struct GlRenderer::State {
 
   const Camera* camera = nullptr;
   const DirectionalLight* light = nullptr;
-  // Its fields stand in for a scene without a sun (it is never in a scene).
-  const DirectionalLight defaultSun;
+  // Its fields stand in for a scene without a sun (it is never in a scene). The braces: a const
+  // member of a class without a user-provided constructor must be given an initializer.
+  const DirectionalLight defaultSun{};
   Vec3 sunTravel = kDefaultSunTravel;
   const SkyGradient* sky_ = nullptr;
 
