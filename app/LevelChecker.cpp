@@ -13,6 +13,8 @@
 
 #include "Game.h"
 #include "core/EventManager.h"
+#include "core/ISubscriber.h"
+#include "core/ManagedBehaviour.h"
 #include "data/DataManager.h"
 #include "gameplay/GameplayManager.h"
 #include "gameplay/Level.h"
@@ -172,6 +174,16 @@ void CheckTouchTargets(const std::string& file, std::vector<std::string>& failur
     }
 }
 
+// Hears the truck announce the win. The stored level is no witness: at its largest value a
+// win leaves it where it was.
+class VictoryWitness final : public ManagedBehaviour, public ISubscriber {
+ public:
+  bool heard = false;
+  void OnCreate() override { SubscribeToBus(*this); }
+  void OnDestruction() override { UnsubscribeFromBus(*this); }
+  void Reaction(Message message, const MessageParameters&) override { heard = heard || message == Message::Victory; }
+};
+
 // A file that fails to load names the files that load it too: the scene through its level
 // list, the level through its set-up. Only the innermost message, the file holding the bad
 // value, is worth a line; the others end with it.
@@ -228,6 +240,7 @@ LevelChecker::Outcome LevelChecker::Play(const Options& o, int level, const std:
   Game game(GameOptions(o, data.Path()));
   if (!StartAtLevel(game, o, data.Path(), level)) return Outcome::NotPlayable;
   const Ref<GameplayManager> gameplay = GameplayManager::Instance();
+  const VictoryWitness& witness = game.GetScene().CreateObject("VictoryWitness").AddComponent<VictoryWitness>();
   const auto lockers = FreeLockers();
   InputState& input = game.GetServices().input;
   bool dragged = false;
@@ -277,7 +290,7 @@ LevelChecker::Outcome LevelChecker::Play(const Options& o, int level, const std:
     if (o.trace && f % 30 == 0) LogBodies(game, "at " + std::to_string(f / 60.0).substr(0, 4) + " s");
     game.Frames(1);
   }
-  const bool won = DataManager::Instance()->Level() == level + 1;
+  const bool won = witness.heard;
   LogBodies(game, "ends");
   if (finalPoses) {
     finalPoses->clear();

@@ -109,6 +109,35 @@ std::vector<std::string> FailLines(const std::string& output) {
   return lines;
 }
 
+// The level tool says what the ride gave: tied, level 1 is won; untied, its crate is thrown off
+// and it is lost.
+TEST(LevelPlayTest, TellsAWonRideFromALostOne) {
+  const std::string assets = (fs::path(TIEDOWN_SOURCE_DIR) / "assets").string();
+  struct Case {
+    const char* assignment;
+    int exitCode;
+    const char* said;
+  };
+  for (const Case& c : {Case{"0", 0, "levels play: level 1 won\n"}, Case{"-1", 1, "levels play: level 1 lost\n"}}) {
+    SCOPED_TRACE(c.assignment);
+    const CommandRun run = Tiedown(std::string("levels play 1 ") + c.assignment + " --assets " + assets);
+    EXPECT_EQ(run.exitCode, c.exitCode) << run.output;
+    EXPECT_TRUE(run.output.ends_with(c.said)) << run.output;
+  }
+}
+
+// At the largest stored level a win leaves the number where it was, and is still a win. With
+// the repeat from position 0 that level is level 1 ((2147483647 - 1) mod 21 = 0).
+TEST(LevelPlayTest, AWinAtTheLargestStoredLevelIsAWin) {
+  test::TempDir dir;
+  const fs::path assets = dir / "assets";
+  fs::copy(fs::path(TIEDOWN_SOURCE_DIR) / "assets", assets, fs::copy_options::recursive);
+  ReplaceIn(assets / "scenes/game.scene.json", "\"repeatFromId\": 2", "\"repeatFromId\": 0");
+  const CommandRun run = Tiedown("levels play 2147483647 0 --assets " + assets.string());
+  EXPECT_EQ(run.exitCode, 0) << run.output;
+  EXPECT_TRUE(run.output.ends_with("levels play: level 2147483647 won\n")) << run.output;
+}
+
 // A value the level data cannot be played with is refused when its file loads: one line naming
 // the file that holds it, its JSON path and what is allowed, however many files load that one.
 TEST(LevelDataCheckTest, RefusesEachBadValueWithOneLineNamingItsFilePathAndRange) {
