@@ -50,7 +50,8 @@ void CheckLevelList(const LevelManager& manager, LoadContext& context) {
     }
   if (manager.repeatFromId < 0 || static_cast<std::size_t>(manager.repeatFromId) >= count) {
     LoadContext::Scope scope(context, "repeatFromId");
-    return context.Fail(std::to_string(manager.repeatFromId) + " is outside the level list: the 0-based position the repeat starts from, 0 to " +
+    return context.Fail(std::to_string(manager.repeatFromId) +
+                        " is outside the level list: the 0-based position the repeat starts from, 0 to " +
                         std::to_string(count - 1) + " for " + std::to_string(count) + " levels");
   }
   if (manager.setCurrentLevelNum && manager.currentLevelNum < 1) {

@@ -158,6 +158,8 @@ TEST(LevelDataCheckTest, RefusesEachBadValueWithOneLineNamingItsFilePathAndRange
        "/components/0/repeatFromId: 21 is outside the level list: the 0-based position the repeat starts from, 0 to 20 for 21 levels"},
       {"scenes/game.scene.json", "\"repeatFromId\": 2", "\"repeatFromId\": -1",
        "/components/0/repeatFromId: -1 is outside the level list: the 0-based position the repeat starts from, 0 to 20 for 21 levels"},
+      {"scenes/game.scene.json", "\"repeatFromId\": 2", "\"repeatFromId\": 2, \"setCurrentLevelNum\": true",
+       "/components/0/currentLevelNum: expected a level number from 1 to 2147483647, got 0"},
       {"scenes/game.scene.json", "\"levels\": [\"levels/level_01.level.json\"", "\"levels\": [null",
        "/components/0/levels/0: expected a level file, got null"},
       {"scenes/game.scene.json", "\"levelSetupContainer\": \"#levelSlot\", ", "",
