@@ -13,6 +13,8 @@
 
 #include "Game.h"
 #include "core/EventManager.h"
+#include "core/ISubscriber.h"
+#include "core/ManagedBehaviour.h"
 #include "data/DataManager.h"
 #include "gameplay/GameplayManager.h"
 #include "gameplay/Level.h"
@@ -172,6 +174,30 @@ void CheckTouchTargets(const std::string& file, std::vector<std::string>& failur
     }
 }
 
+// Hears the truck announce the win. The stored level is no witness: at its largest value a
+// win leaves it where it was.
+class VictoryWitness final : public ManagedBehaviour, public ISubscriber {
+ public:
+  bool heard = false;
+  void OnCreate() override { SubscribeToBus(*this); }
+  void OnDestruction() override { UnsubscribeFromBus(*this); }
+  void Reaction(Message message, const MessageParameters&) override { heard = heard || message == Message::Victory; }
+};
+
+// A file that fails to load names the files that load it too: the scene through its level
+// list, the level through its set-up. Only the innermost message, the file holding the bad
+// value, is worth a line; the others end with it.
+void KeepInnermost(std::vector<std::string>& failures) {
+  std::vector<std::string> kept;
+  for (const std::string& line : failures) {
+    const bool wraps = std::any_of(failures.begin(), failures.end(), [&](const std::string& other) {
+      return other.size() < line.size() && EndsWith(line, ": " + other);
+    });
+    if (!wraps && std::find(kept.begin(), kept.end(), line) == kept.end()) kept.push_back(line);
+  }
+  failures = std::move(kept);
+}
+
 std::vector<Ref<Locker>> FreeLockers() {
   std::vector<Ref<Locker>> free;
   for (auto& l : LevelManager::Instance()->currentLevelSetup->FindAllInSubtree<Locker>())
@@ -214,6 +240,7 @@ LevelChecker::Outcome LevelChecker::Play(const Options& o, int level, const std:
   Game game(GameOptions(o, data.Path()));
   if (!StartAtLevel(game, o, data.Path(), level)) return Outcome::NotPlayable;
   const Ref<GameplayManager> gameplay = GameplayManager::Instance();
+  const VictoryWitness& witness = game.GetScene().CreateObject("VictoryWitness").AddComponent<VictoryWitness>();
   const auto lockers = FreeLockers();
   InputState& input = game.GetServices().input;
   bool dragged = false;
@@ -263,7 +290,7 @@ LevelChecker::Outcome LevelChecker::Play(const Options& o, int level, const std:
     if (o.trace && f % 30 == 0) LogBodies(game, "at " + std::to_string(f / 60.0).substr(0, 4) + " s");
     game.Frames(1);
   }
-  const bool won = DataManager::Instance()->Level() == level + 1;
+  const bool won = witness.heard;
   LogBodies(game, "ends");
   if (finalPoses) {
     finalPoses->clear();
@@ -310,6 +337,7 @@ void LevelChecker::Validate(std::vector<std::string>& failures) {
     }
   }
   game.Quit();
+  KeepInnermost(failures);
 }
 
 void LevelChecker::CheckStartUp(std::vector<std::string>& failures, std::vector<std::string>& report) {
@@ -338,19 +366,10 @@ void LevelChecker::CheckStartUp(std::vector<std::string>& failures, std::vector<
   else if (position("LevelManager") > position("GameplayManager"))
     failures.push_back(file + ": the LevelManager reaches the bus after the GameplayManager");
 
+  // The loader has refused an empty list, an empty entry and a repeat point outside the list.
   const Ref<LevelManager> levels = LevelManager::Instance();
   if (levels) {
-    if (levels->levels.empty()) failures.push_back(file + ": LevelManager/levels is empty");
-    for (std::size_t i = 0; i < levels->levels.size(); ++i) {
-      const auto& level = levels->levels[i];
-      if (!level || !level->levelSetup)
-        failures.push_back(file + ": LevelManager/levels/" + std::to_string(i) + " is an empty entry");
-      else
-        levelFiles_.push_back(level->levelSetup->DisplayName());
-    }
-    if (levels->repeatFromId < 0 || static_cast<std::size_t>(levels->repeatFromId) >= levels->levels.size())
-      failures.push_back(file + ": LevelManager/repeatFromId " + std::to_string(levels->repeatFromId) +
-                         " is outside the level list (0.." + std::to_string(levels->levels.size()) + ")");
+    for (const auto& level : levels->levels) levelFiles_.push_back(level->levelSetup->DisplayName());
     const Ref<GameplayManager> gameplay = GameplayManager::Instance();
     const bool activeRope = gameplay && std::any_of(gameplay->currentRopeUnits.begin(), gameplay->currentRopeUnits.end(),
                                                     [](const Ref<RopeUnit>& r) { return r && r->GetSceneObject().IsActiveInTree(); });

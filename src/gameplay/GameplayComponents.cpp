@@ -1,5 +1,9 @@
 #include "gameplay/GameplayComponents.h"
 
+#include <cmath>
+#include <string>
+#include <utility>
+
 #include "gameplay/CameraManager.h"
 #include "gameplay/FailZone.h"
 #include "gameplay/GameplayManager.h"
@@ -18,6 +22,55 @@
 #include "platform/scene/Camera.h"
 
 namespace tiedown {
+namespace {
+
+// A ride of no length, or one that never moves, ends in a win before any cargo can fall: the
+// level would be won with nothing tied. Refused when the file loads, not found by playing.
+void CheckRide(float travelTime, float maxMovementSpeed, LoadContext& context) {
+  for (const auto& [field, value] : {std::pair{"travelTime", travelTime}, std::pair{"maxMovementSpeed", maxMovementSpeed}})
+    if (!(std::isfinite(value) && value > 0)) {
+      LoadContext::Scope scope(context, field);
+      return context.Fail("expected a number above 0, got " + DescribeJson(value));
+    }
+}
+
+// Every Home picks from this list, level 1's included: a list it cannot pick from would leave
+// the game with no level on screen.
+void CheckLevelList(const LevelManager& manager, LoadContext& context) {
+  const std::size_t count = manager.levels.size();
+  if (count == 0) {
+    LoadContext::Scope scope(context, "levels");
+    return context.Fail("expected at least one level");
+  }
+  for (std::size_t i = 0; i < count; ++i)
+    if (!manager.levels[i]) {
+      LoadContext::Scope list(context, "levels");
+      LoadContext::Scope entry(context, i);
+      return context.Fail("expected a level file, got null");
+    }
+  if (manager.repeatFromId < 0 || static_cast<std::size_t>(manager.repeatFromId) >= count) {
+    LoadContext::Scope scope(context, "repeatFromId");
+    return context.Fail(std::to_string(manager.repeatFromId) +
+                        " is outside the level list: the 0-based position the repeat starts from, 0 to " +
+                        std::to_string(count - 1) + " for " + std::to_string(count) + " levels");
+  }
+  if (manager.setCurrentLevelNum && manager.currentLevelNum < 1) {
+    LoadContext::Scope scope(context, "currentLevelNum");
+    context.Fail("expected a level number from 1 to 2147483647, got " + std::to_string(manager.currentLevelNum));
+  }
+}
+
+// Every Home resets this truck and places the new level under this container.
+void CheckGameplayManager(const GameplayManager& manager, LoadContext& context) {
+  for (const auto& [field, given] : {std::pair{"truck", static_cast<bool>(manager.truck)},
+                                     std::pair{"levelSetupContainer", static_cast<bool>(manager.levelSetupContainer)}})
+    if (!given) {
+      LoadContext::Scope scope(context, field);
+      return context.Fail("expected a reference (\"#id\"), got none");
+    }
+}
+
+}  // namespace
 
 void RegisterGameplayComponents(ComponentRegistry& registry) {
   registry.Record<FloatRange>("FloatRange").Field("min", &FloatRange::min).Field("max", &FloatRange::max);
@@ -60,11 +113,13 @@ void RegisterGameplayComponents(ComponentRegistry& registry) {
       .Field("maxMovementSpeed", &Truck::maxMovementSpeed)
       .Field("maxWheelsRotationSpeed", &Truck::maxWheelsRotationSpeed)
       .Field("travelTime", &Truck::travelTime)
-      .Field("wheels", &Truck::wheels);
+      .Field("wheels", &Truck::wheels)
+      .Check([](const Truck& t, LoadContext& c) { CheckRide(t.travelTime, t.maxMovementSpeed, c); });
   registry.Component<RideProfile>("RideProfile")
       .Field("curve", &RideProfile::curve)
       .Field("travelTime", &RideProfile::travelTime)
-      .Field("maxMovementSpeed", &RideProfile::maxMovementSpeed);
+      .Field("maxMovementSpeed", &RideProfile::maxMovementSpeed)
+      .Check([](const RideProfile& r, LoadContext& c) { CheckRide(r.travelTime, r.maxMovementSpeed, c); });
   registry.Component<FailZone>("FailZone");
   registry.Component<RopeUnit>("RopeUnit")
       .Field("useCustomColor", &RopeUnit::useCustomColor)
@@ -83,14 +138,16 @@ void RegisterGameplayComponents(ComponentRegistry& registry) {
       .Field("truck", &GameplayManager::truck)
       .Field("ropeRoot", &GameplayManager::ropeRoot)
       .Field("levelSetupContainer", &GameplayManager::levelSetupContainer)
-      .Field("tutorial", &GameplayManager::tutorial);
+      .Field("tutorial", &GameplayManager::tutorial)
+      .Check(CheckGameplayManager);
   registry.Component<LevelManager>("LevelManager")
       .Field("useDebugLevel", &LevelManager::useDebugLevel)
       .Field("setCurrentLevelNum", &LevelManager::setCurrentLevelNum)
       .Field("currentLevelNum", &LevelManager::currentLevelNum)
       .Field("debugLevel", &LevelManager::debugLevel)
       .Field("levels", &LevelManager::levels)
-      .Field("repeatFromId", &LevelManager::repeatFromId);
+      .Field("repeatFromId", &LevelManager::repeatFromId)
+      .Check(CheckLevelList);
 }
 
 }  // namespace tiedown

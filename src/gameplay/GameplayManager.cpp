@@ -1,5 +1,8 @@
 #include "gameplay/GameplayManager.h"
 
+#include <limits>
+#include <string>
+
 #include "audio/AudioManager.h"
 #include "audio/VibrationManager.h"
 #include "core/EventManager.h"
@@ -12,6 +15,18 @@
 #include "platform/scene/Transform.h"
 
 namespace tiedown {
+namespace {
+
+// The stored counters are 32-bit. Past the largest value one more would wrap to a negative
+// level, which the next launch reads as a broken store and starts over from level 1; a player
+// that far on keeps the largest value instead.
+int CountedOn(int value, const char* key, Log& log) {
+  if (value < std::numeric_limits<int>::max()) return value + 1;
+  log.Warning(std::string("Stored \"") + key + "\" is at its largest value, " + std::to_string(value) + "; it stays there");
+  return value;
+}
+
+}  // namespace
 
 void GameplayManager::OnCreate() {
   SingletonBehaviour::OnCreate();
@@ -48,7 +63,7 @@ void GameplayManager::Reaction(Message message, const MessageParameters&) {
       break;
     case Message::GameStart: {
       const Ref<DataManager> data = DataManager::Instance();
-      data->SetLevelCount(data->LevelCount() + 1);
+      data->SetLevelCount(CountedOn(data->LevelCount(), "LevelCount", GetScene().GetLog()));
       gameplay_ = true;
       if (tutorial) tutorial->SetActive(false);
       SendLevelAnalyticsStart();
@@ -68,7 +83,7 @@ void GameplayManager::Reaction(Message message, const MessageParameters&) {
     case Message::Victory: {
       AudioManager::Instance()->Play(Sound::Victory, 0);
       const Ref<DataManager> data = DataManager::Instance();
-      data->SetLevel(data->Level() + 1);
+      data->SetLevel(CountedOn(data->Level(), "Level", GetScene().GetLog()));
       gameplay_ = false;
       SendLevelAnalyticsFinish("win");
       VibrationManager::Instance()->Vibrate(VibrationEvent::Victory);

@@ -14,8 +14,9 @@ namespace tiedown {
 ///
 /// The first rope pick-up of an attempt announces `GameStart`; dropped cargo ends it in
 /// `GameOver`; its reaction to `Victory` advances the stored level before the finish report,
-/// so that report names the next level. Stored values are read and written at each step,
-/// never cached. On `Home` it resets the attempt, puts the truck and camera back, collects the
+/// so that report names the next level. The stored level and attempt count stop at the largest
+/// 32-bit value (one warning each time they would pass it) instead of wrapping. Stored values
+/// are read and written at each step, never cached. On `Home` it resets the attempt, puts the truck and camera back, collects the
 /// fresh set-up's rope units and shows the tutorial hint on stored level 1.
 class GameplayManager final : public SingletonBehaviour<GameplayManager>, public ISubscriber {
  public:

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -201,6 +202,43 @@ TEST(HeadlessRunTest, BrokenSceneFileIsOneClearError) {
     EXPECT_NE(run.output.find(c.line), std::string::npos) << run.output;
     const auto errorLines = run.output.find("[error]");
     EXPECT_EQ(run.output.find("[error]", errorLines + 1), std::string::npos) << "one error line: " << run.output;
+  }
+}
+
+// Shipped level data the game cannot be played with stops it before the first frame, as a
+// broken scene file does: never a game with no level on screen (every Home failing).
+TEST(HeadlessRunTest, BadLevelDataIsOneClearErrorBeforeAnythingRuns) {
+  struct Case {
+    const char* file;
+    const char* from;
+    const char* to;
+    const char* says;
+  };
+  const Case cases[] = {
+      {"levels/level_03.json", "\"travelTime\": 8.0", "\"travelTime\": 0",
+       "assets/levels/level_03.json: /objects/0/components/0/travelTime: expected a number above 0, got 0.0\n"},
+      {"scenes/game.scene.json", "\"repeatFromId\": 2", "\"repeatFromId\": 99",
+       "/repeatFromId: 99 is outside the level list: the 0-based position the repeat starts from, 0 to 20 for 21 levels\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.to);
+    test::TempDir dir;
+    const auto assets = dir.Path() / "assets";
+    std::filesystem::copy(std::filesystem::path(TIEDOWN_SOURCE_DIR) / "assets", assets,
+                          std::filesystem::copy_options::recursive);
+    std::string text = test::ReadFile(assets / c.file);
+    const auto at = text.find(c.from);
+    ASSERT_NE(at, std::string::npos);
+    test::WriteFile(assets / c.file, text.replace(at, std::string(c.from).size(), c.to));
+    RunResult run = Tiedown("--headless --frames 5 --assets " + assets.string() + " --data-dir " + (dir.Path() / "d").string());
+    EXPECT_EQ(run.exitCode, 1) << run.output << run.errors;
+    const auto error = run.output.find("[error] ");
+    ASSERT_NE(error, std::string::npos) << run.output;
+    const std::string line = run.output.substr(error, run.output.find('\n', error) + 1 - error);
+    EXPECT_TRUE(line.ends_with(c.says)) << line;
+    EXPECT_EQ(run.output.find("[error]", error + 1), std::string::npos) << "one error line: " << run.output;
+    EXPECT_EQ(run.output.find("Quit after"), std::string::npos) << "no frame ran: " << run.output;
+    EXPECT_EQ(StoredInt(dir.Path() / "d", "Level"), std::nullopt) << "nothing stored";
   }
 }
 

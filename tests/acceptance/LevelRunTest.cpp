@@ -5,6 +5,7 @@
 // run leaves behind (the store, the log, analytics.jsonl) is read back as QA would.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
@@ -16,6 +17,7 @@
 #include "app/ShippedGame.h"
 #include "platform/log/CapturingLogSink.h"
 #include "platform/store/IKeyValueStore.h"
+#include "platform/store/SqliteKeyValueStore.h"
 
 namespace tiedown {
 namespace {
@@ -24,16 +26,18 @@ using test::JsonLines;
 
 using Json = nlohmann::ordered_json;
 
+namespace fs = std::filesystem;
+
 struct PlayedRun {
   std::optional<int> storedLevel;
+  std::optional<int> storedLevelCount;
   std::vector<Json> analytics;
   CapturingLogSink log;
 };
 
-// Plays level 1 on a fresh data folder as a release build would (analytics on) and quits.
-void PlayLevelOne(const char* steps, PlayedRun& run) {
-  test::ShippedGameFolder folder;
-  Game game(folder.Options());
+// Plays the script on the game of `options` as a release build would (analytics on) and quits.
+void Play(const Game::Options& options, const char* steps, PlayedRun& run) {
+  Game game(options);
   game.GetServices().app.developmentBuild = false;
   game.GetServices().log.AddSink(run.log);
   ASSERT_TRUE(game.Load().Ok());
@@ -45,9 +49,25 @@ void PlayLevelOne(const char* steps, PlayedRun& run) {
     FAIL() << ran.ErrorMessage();
   }
   run.storedLevel = game.GetServices().store->GetInt("Level");
+  run.storedLevelCount = game.GetServices().store->GetInt("LevelCount");
   game.GetServices().log.RemoveSink(run.log);
-  run.analytics = JsonLines(folder.data.Path() / "analytics.jsonl");
+  run.analytics = JsonLines(options.dataDir / "analytics.jsonl");
 }
+
+// Plays level 1 on a fresh data folder.
+void PlayLevelOne(const char* steps, PlayedRun& run) {
+  test::ShippedGameFolder folder;
+  Play(folder.Options(), steps, run);
+}
+
+// Ties level 1's crate down and rides to the end.
+constexpr const char* kTieDownAndRide = R"({"steps": [
+    {"seconds": 0.5},
+    {"pointerDown": "Lock"}, {"frames": 2},
+    {"pointerMove": "Pin"}, {"frames": 10}, {"pointerMove": "Cargo0"}, {"frames": 10},
+    {"pointerMove": "Locker0"}, {"frames": 5}, {"pointerUp": "Locker0"},
+    {"seconds": 1}, {"click": "RideButton"}, {"seconds": 10}
+  ]})";
 
 std::vector<std::string> Events(const std::vector<Json>& lines) {
   std::vector<std::string> names;
@@ -57,13 +77,7 @@ std::vector<std::string> Events(const std::vector<Json>& lines) {
 
 TEST(LevelRunTest, TiedDownTheCrateRidesToVictoryAndTheNextLevelIsStored) {
   PlayedRun run;
-  PlayLevelOne(R"({"steps": [
-      {"seconds": 0.5},
-      {"pointerDown": "Lock"}, {"frames": 2},
-      {"pointerMove": "Pin"}, {"frames": 10}, {"pointerMove": "Cargo0"}, {"frames": 10},
-      {"pointerMove": "Locker0"}, {"frames": 5}, {"pointerUp": "Locker0"},
-      {"seconds": 1}, {"click": "RideButton"}, {"seconds": 10}
-    ]})", run);
+  PlayLevelOne(kTieDownAndRide, run);
   EXPECT_TRUE(run.log.Contains(LogLevel::Info, "Locked here"));
   EXPECT_TRUE(run.log.Contains(LogLevel::Info, "Event: level_start"));
   EXPECT_TRUE(run.log.Contains(LogLevel::Info, "Event: level_finish"));
@@ -88,6 +102,53 @@ TEST(LevelRunTest, UntiedTheCrateFallsOffAndTheLevelIsLost) {
   EXPECT_EQ(run.analytics[1]["parameters"]["result"], "lose");
   EXPECT_EQ(run.analytics[1]["parameters"]["level"], 1) << "a loss reports the level played";
   EXPECT_TRUE(run.log.Contains(LogLevel::Info, "Event: level_finish"));
+}
+
+// A player at the largest stored level and attempt count wins once more. Both stay at the
+// largest 32-bit value, with one warning each, and the reports carry it: one more would wrap
+// to a negative level, which the next launch reads as a broken store and starts over from 1.
+// With the repeat starting at position 0 the 21 levels cycle whole, so stored level 2147483647
+// loads position (2147483647 - 1) mod 21 = 0: level 1, which the script wins.
+TEST(LevelRunTest, AWinAtTheLargestStoredLevelAndAttemptCountKeepsBoth) {
+  constexpr int kLargest = 2147483647;
+  test::TempDir assets, data;
+  fs::copy(fs::path(TIEDOWN_SOURCE_DIR) / "assets", assets.Path(), fs::copy_options::recursive);
+  const fs::path scene = assets / "scenes/game.scene.json";
+  std::string text = test::ReadFile(scene);
+  const auto at = text.find("\"repeatFromId\": 2");
+  ASSERT_NE(at, std::string::npos);
+  text.replace(at, std::string("\"repeatFromId\": 2").size(), "\"repeatFromId\": 0");
+  test::WriteFile(scene, text);
+  {  // a returning player's store, as sqlite3 would leave it
+    Log log;
+    auto opened = SqliteKeyValueStore::Open(data / "prefs.sqlite3", log);
+    ASSERT_TRUE(opened.store);
+    opened.store->SetInt("FirstLaunch", 1);
+    opened.store->SetInt("Level", kLargest);
+    opened.store->SetInt("LevelCount", kLargest);
+  }
+  Game::Options options;
+  options.assetDir = assets.Path();
+  options.dataDir = data.Path();
+
+  PlayedRun run;
+  Play(options, kTieDownAndRide, run);
+  EXPECT_EQ(run.storedLevel, kLargest);
+  EXPECT_EQ(run.storedLevelCount, kLargest);
+  EXPECT_EQ(run.log.Count(LogLevel::Warning, "Stored \"Level\" is at its largest value, 2147483647; it stays there"), 1);
+  EXPECT_EQ(run.log.Count(LogLevel::Warning, "Stored \"LevelCount\" is at its largest value, 2147483647; it stays there"), 1);
+  ASSERT_EQ(Events(run.analytics), (std::vector<std::string>{"level_start", "level_finish"}));
+  EXPECT_EQ(run.analytics[0]["parameters"].dump(),
+            R"({"level":2147483647,"level_count":2147483647,"level_loop":0,"level_random":0})");
+  const Json& finish = run.analytics[1]["parameters"];
+  EXPECT_EQ(finish["result"], "win");
+  EXPECT_EQ(finish["level"], kLargest);
+  EXPECT_EQ(finish["level_count"], kLargest);
+
+  PlayedRun next;
+  Play(options, R"({"steps": [{"frames": 2}]})", next);
+  EXPECT_EQ(next.storedLevel, kLargest) << "the next launch keeps the progress";
+  EXPECT_FALSE(next.log.Contains(LogLevel::Warning, "below 1"));
 }
 
 }  // namespace

@@ -8,8 +8,10 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
@@ -81,7 +83,103 @@ TEST_F(LevelCheckerTest, ReportsEveryBrokenFileWithItsPath) {
 TEST_F(LevelCheckerTest, RefusesALevelListThatCannotBePlayed) {
   ReplaceIn(assets / "scenes/game.scene.json", "\"repeatFromId\": 2", "\"repeatFromId\": 99");
   const auto failures = Check(assets.Path());
-  EXPECT_TRUE(Reported(failures, "game.scene.json", "repeatFromId 99")) << Lines(failures);
+  EXPECT_TRUE(Reported(failures, "game.scene.json", "repeatFromId: 99 is outside the level list")) << Lines(failures);
+}
+
+struct CommandRun {
+  int exitCode;
+  std::string output;
+};
+
+// The executable, as an author runs it; standard error joins the output.
+CommandRun Tiedown(const std::string& arguments) {
+  const std::string command = std::string(TIEDOWN_BINARY) + " " + arguments + " 2>&1";
+  std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
+  std::string output;
+  char buffer[4096];
+  while (std::fgets(buffer, sizeof buffer, pipe.get())) output += buffer;
+  const int status = pclose(pipe.release());
+  return {WEXITSTATUS(status), output};
+}
+
+std::vector<std::string> FailLines(const std::string& output) {
+  std::vector<std::string> lines;
+  std::istringstream in(output);
+  for (std::string line; std::getline(in, line);)
+    if (line.starts_with("FAIL ")) lines.push_back(line);
+  return lines;
+}
+
+// The level tool says what the ride gave: tied, level 1 is won; untied, its crate is thrown off
+// and it is lost.
+TEST(LevelPlayTest, TellsAWonRideFromALostOne) {
+  const std::string assets = (fs::path(TIEDOWN_SOURCE_DIR) / "assets").string();
+  struct Case {
+    const char* assignment;
+    int exitCode;
+    const char* said;
+  };
+  for (const Case& c : {Case{"0", 0, "levels play: level 1 won\n"}, Case{"-1", 1, "levels play: level 1 lost\n"}}) {
+    SCOPED_TRACE(c.assignment);
+    const CommandRun run = Tiedown(std::string("levels play 1 ") + c.assignment + " --assets " + assets);
+    EXPECT_EQ(run.exitCode, c.exitCode) << run.output;
+    EXPECT_TRUE(run.output.ends_with(c.said)) << run.output;
+  }
+}
+
+// At the largest stored level a win leaves the number where it was, and is still a win. With
+// the repeat from position 0 that level is level 1 ((2147483647 - 1) mod 21 = 0).
+TEST(LevelPlayTest, AWinAtTheLargestStoredLevelIsAWin) {
+  test::TempDir dir;
+  const fs::path assets = dir / "assets";
+  fs::copy(fs::path(TIEDOWN_SOURCE_DIR) / "assets", assets, fs::copy_options::recursive);
+  ReplaceIn(assets / "scenes/game.scene.json", "\"repeatFromId\": 2", "\"repeatFromId\": 0");
+  const CommandRun run = Tiedown("levels play 2147483647 0 --assets " + assets.string());
+  EXPECT_EQ(run.exitCode, 0) << run.output;
+  EXPECT_TRUE(run.output.ends_with("levels play: level 2147483647 won\n")) << run.output;
+}
+
+// A value the level data cannot be played with is refused when its file loads: one line naming
+// the file that holds it, its JSON path and what is allowed, however many files load that one.
+TEST(LevelDataCheckTest, RefusesEachBadValueWithOneLineNamingItsFilePathAndRange) {
+  struct Case {
+    const char* file;
+    const char* from;
+    const char* to;
+    const char* says;  // "<JSON path ending>: <message>"
+  };
+  const Case cases[] = {
+      {"levels/level_03.json", "\"travelTime\": 8.0", "\"travelTime\": 0",
+       "/components/0/travelTime: expected a number above 0, got 0.0"},
+      {"levels/level_03.json", "\"maxMovementSpeed\": 7", "\"maxMovementSpeed\": -7",
+       "/components/0/maxMovementSpeed: expected a number above 0, got -7.0"},
+      {"scenes/game.scene.json", "\"travelTime\": 8, \"maxMovementSpeed\": 3", "\"travelTime\": 0, \"maxMovementSpeed\": 3",
+       "/components/1/travelTime: expected a number above 0, got 0.0"},
+      {"scenes/game.scene.json", "\"repeatFromId\": 2", "\"repeatFromId\": 21",
+       "/components/0/repeatFromId: 21 is outside the level list: the 0-based position the repeat starts from, 0 to 20 for 21 levels"},
+      {"scenes/game.scene.json", "\"repeatFromId\": 2", "\"repeatFromId\": -1",
+       "/components/0/repeatFromId: -1 is outside the level list: the 0-based position the repeat starts from, 0 to 20 for 21 levels"},
+      {"scenes/game.scene.json", "\"repeatFromId\": 2", "\"repeatFromId\": 2, \"setCurrentLevelNum\": true",
+       "/components/0/currentLevelNum: expected a level number from 1 to 2147483647, got 0"},
+      {"scenes/game.scene.json", "\"levels\": [\"levels/level_01.level.json\"", "\"levels\": [null",
+       "/components/0/levels/0: expected a level file, got null"},
+      {"scenes/game.scene.json", "\"levelSetupContainer\": \"#levelSlot\", ", "",
+       "/components/0/levelSetupContainer: expected a reference (\"#id\"), got none"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.file) + ": " + c.to);
+    test::TempDir dir;
+    const fs::path assets = dir / "assets";
+    fs::copy(fs::path(TIEDOWN_SOURCE_DIR) / "assets", assets, fs::copy_options::recursive);
+    ReplaceIn(assets / c.file, c.from, c.to);
+    const CommandRun run = Tiedown("levels check --assets " + assets.string());
+    EXPECT_EQ(run.exitCode, 1) << run.output;
+    const auto lines = FailLines(run.output);
+    EXPECT_EQ(lines.size(), 1u) << run.output;
+    if (lines.empty()) continue;
+    EXPECT_TRUE(lines[0].starts_with("FAIL assets/" + std::string(c.file) + ": /objects/")) << lines[0];
+    EXPECT_TRUE(lines[0].ends_with(c.says)) << lines[0];
+  }
 }
 
 TEST_F(LevelCheckerTest, RefusesAGameplayManagerCreatedBeforeTheLevelManager) {

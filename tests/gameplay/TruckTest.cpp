@@ -96,6 +96,24 @@ TEST(TruckTest, TheCurveSetsSpeedAndWheelSpinIncludingZeroAndReverse) {
   }
 }
 
+// The curve is read over the ride's fraction 0..1, whatever its length: on a ramp from 0 to 1
+// the step that starts at half the travel time reads 0.5, and the truck covers half the ground
+// it would at full speed.
+TEST(TruckTest, TheCurveIsReadOverTheFractionOfTheRide) {
+  for (const float travelTime : {0.4f, 2.0f, 5.0f}) {
+    SCOPED_TRACE(travelTime);
+    RideWorld r(Curve({{0, 0, 1, 1}, {1, 1, 1, 1}}));
+    r.g.truck->travelTime = travelTime;
+    r.g.Send(Message::StartRide);
+    const int steps = static_cast<int>(std::lround(travelTime / 0.02f));
+    r.g.Steps(steps / 2 + 1);  // the last of these started at half the ride
+    EXPECT_NEAR(r.g.truck->currentSpeedModifier, 0.5f, 1e-3f);
+    r.g.Steps(steps);
+    EXPECT_FALSE(r.g.truck->ride);
+    EXPECT_NEAR(r.g.truck->GetTransform().Position().z, 3 * travelTime / 2, 3 * 0.02f) << "half of full speed on average";
+  }
+}
+
 // StartRide while riding restarts the time from where the truck is; Reset mid-ride stops it at
 // the default position and keeps the rotation; a ride completed with no attempt on ends silently.
 TEST(TruckTest, RestartResetAndASilentEnd) {

@@ -32,6 +32,11 @@ struct TypeInfo {
   std::function<std::unique_ptr<Component>()> create;
   std::function<void*(Component&)> objectOf;
   std::vector<FieldInfo> fields;
+  /// Components only, optional: what the values read must hold beyond their types (a number
+  /// in its range, a position inside a list, a reference given). It runs once every reference
+  /// of the file is resolved and reports a bad value through the context, inside the field's
+  /// scope, so the whole file is refused with that one message.
+  std::function<void(const void* object, LoadContext& context)> check;
 
   bool IsComponent() const { return static_cast<bool>(create); }
   const FieldInfo* FindField(const std::string& fieldName) const;
@@ -68,6 +73,14 @@ class ComponentRegistry {
       T fresh{};
       field.defaultValue = FieldCodec<F>::Write(fresh.*member, registry_);
       info_.fields.push_back(std::move(field));
+      return *this;
+    }
+
+    /// The check of a loaded T (see `TypeInfo::check`); one per type.
+    Builder& Check(std::function<void(const T&, LoadContext&)> check) {
+      info_.check = [check = std::move(check)](const void* object, LoadContext& context) {
+        check(*static_cast<const T*>(object), context);
+      };
       return *this;
     }
 

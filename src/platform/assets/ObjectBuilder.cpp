@@ -159,6 +159,10 @@ void AddComponents(const Json& entry, SceneObject& object, LoadContext& context)
       if (!field) return context.Fail("unknown field \"" + it.key() + "\" of " + info->name);
       field->read(reflected, it.value(), context);
     }
+    // Deferred behind the component's own reference fix-ups, so the check sees them resolved;
+    // the component is owned by the object from here on, so the address stays good.
+    if (info->check && !context.Failed())
+      context.Defer([check = info->check, reflected](LoadContext& later) { check(reflected, later); });
     // Added even after a failure so that reference fix-ups never point into a freed component.
     object.AddComponent(std::move(component));
   }

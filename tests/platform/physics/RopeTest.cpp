@@ -159,6 +159,32 @@ TEST(RopeTest, IdenticalRunsGiveBitIdenticalJoints) {
   EXPECT_EQ(std::memcmp(a.data(), b.data(), a.size() * sizeof(Vec3)), 0);
 }
 
+// A rope hanging slack between two points, tightened to a fraction of the way it hangs (its
+// route), is that long at rest, and its joints close in to that length spread evenly over its
+// segments once the tightening's steps are over.
+TEST(RopeTest, ATightenedRopeSettlesAtTheFractionOfItsRoute) {
+  for (const float fraction : {1.0f, 0.9f, 0.8f}) {
+    SCOPED_TRACE(fraction);
+    PhysicsScene s;
+    Transform& pin = Point(s, "Pin", {-0.3f, 3, 0});
+    Transform& lock = Point(s, "Lock", {0.3f, 3, 0});
+    Rope& rope = AddRope(s, pin, lock, 4);
+    s.Steps(150);
+    const std::vector<Vec3>& joints = rope.Joints();
+    ASSERT_EQ(joints.size(), 16u);
+    float route = Vec3::Distance(pin.Position(), joints.front()) + Vec3::Distance(joints.back(), lock.Position());
+    for (std::size_t i = 1; i < joints.size(); ++i) route += Vec3::Distance(joints[i - 1], joints[i]);
+
+    rope.Tighten(fraction);
+    EXPECT_NEAR(rope.NaturalLength(), fraction * route, 1e-4f * route);
+    s.Steps(Rope::kTightenSteps + 40);
+    const std::vector<Vec3>& settled = rope.Joints();
+    float spread = 0;
+    for (std::size_t i = 1; i < settled.size(); ++i) spread += Vec3::Distance(settled[i - 1], settled[i]);
+    EXPECT_NEAR(spread, fraction * route, 0.01f * route) << "the joints closed in to the new spacing";
+  }
+}
+
 enum class Ending { DestroyRope, DestroyObject, Deactivate, DestroyPinBody };
 
 std::string EndingName(const ::testing::TestParamInfo<Ending>& ending) {
