@@ -14,6 +14,12 @@ Services::Services() {
   observers.push_back(this);
 }
 
+void Services::FrameEnded() {
+  input.EndFrame();
+  // Saves the store put off or could not make yet, within a second of game time or not.
+  if (store) store->SaveDue();
+}
+
 void Services::AppPaused(bool paused) {
   // Going to the background may be the last moment the process gets: fold the store's log
   // and write out the buffered analytics now.
