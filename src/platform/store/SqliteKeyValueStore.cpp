@@ -584,7 +584,9 @@ void SqliteKeyValueStore::Checkpoint() {
     syncOwed_ = true;
     Save();
   }
-  if (!walMode_) return;
+  // A disk that refuses the log's writes would refuse the fold's as well: saving is failing
+  // has been said, and the next checkpoint or the closing connection folds.
+  if (!walMode_ || failing_) return;
   ReportFoldFailure();
   std::unique_lock<std::mutex> held;
   if (folds_) held = folds_->HoldFolds();
