@@ -115,6 +115,7 @@ TEST(LevelRunTest, AWinOnAFullDiskMovesThePlayerOnAndIsSavedOnceThereIsSpace) {
       ]})", "full-disk.json");
     ASSERT_TRUE(script.Ok()) << script.ErrorMessage();
     auto ran = RunHeadlessScript(game, script.Value(), "full-disk.json");
+    if (!ran.Ok()) game.Quit();
     EXPECT_TRUE(ran.Ok()) << ran.ErrorMessage();
     EXPECT_EQ(game.GetServices().store->GetInt("Level"), 2);
     // Space comes back after the quit: closing the store is its last chance.
