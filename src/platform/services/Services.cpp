@@ -16,7 +16,7 @@ Services::Services() {
 
 void Services::FrameEnded() {
   input.EndFrame();
-  // Saves the store put off or could not make yet, within a second of game time or not.
+  // The store's own clock says which put-off or failed saves are due; real time, not game time.
   if (store) store->SaveDue();
 }
 

@@ -118,9 +118,9 @@ class SqliteKeyValueStore final : public IKeyValueStore {
   /// Tries the waiting writes again once `saveDelay` has passed since the last try, and syncs
   /// committed writes once they are `saveDelay` old. Nothing to do costs a few comparisons.
   void SaveDue() override;
-  /// Saves and syncs what waits, then, unless saving is failing, folds the whole log into the main file and truncates it, on the calling thread (it may
-  /// first wait for a background fold under way to end). A failure is logged as a warning; no
-  /// write is lost by it.
+  /// Saves and syncs what waits; then, unless saving is failing, folds the whole log into the
+  /// main file and truncates it, on the calling thread (it may first wait for a background fold
+  /// under way to end). A failure is logged as a warning; no write is lost by it.
   void Checkpoint() override;
   /// Whether writes wait for a save that failed.
   bool SaveFailing() const { return failing_; }
