@@ -170,6 +170,18 @@ BENCHMARK(BM_WorstWrite)
     ->Repetitions(1)
     ->Unit(benchmark::kMillisecond);
 
+// A progress write: committed and its log synced before it returns. Argument: whether the key
+// is a durable one (1) or an ordinary write, synced later (0).
+void BM_DurableWrite(benchmark::State& state) {
+  TempFolder folder;
+  tiedown::Log log;
+  auto store = OpenStore(folder, log, {.durableKeys = {"Level"}});
+  const std::string key = state.range(0) ? "Level" : "Extra0";
+  int n = 0;
+  for (auto _ : state) store->SetInt(key, ++n);
+}
+BENCHMARK(BM_DurableWrite)->Arg(0)->Arg(1)->ArgName("durable")->Unit(benchmark::kMicrosecond);
+
 // The console output, then the figures the goals are stated in.
 class GoalReporter : public tiedown::bench::RepetitionReporter {
  public:

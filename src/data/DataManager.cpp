@@ -30,7 +30,7 @@ int DataManager::Coins() const { return GetInt(kCoins); }
 
 void DataManager::SetCoins(int value) {
   SetInt(kCoins, std::max(value, 0));
-  // Announce what the store holds now: if the write failed, that is still the old balance.
+  // Announce what the store holds now, which is the clamped value.
   OnCoinsChange.Raise(Store().GetInt(kCoins).value_or(0));
 }
 

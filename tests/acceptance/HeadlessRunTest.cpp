@@ -2,13 +2,16 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <array>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <optional>
+#include <sqlite3.h>
 #include <sys/wait.h>
+#include <unistd.h>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -28,11 +31,11 @@ struct RunResult {
   std::string errors;  // standard error: what stopped a run before or outside the game
 };
 
-// Runs the game with the arguments (a shell command line).
-RunResult Tiedown(const std::string& arguments) {
+// Runs the game with the arguments (a shell command line), after `launcher` if one is given.
+RunResult Tiedown(const std::string& arguments, const std::string& launcher = "") {
   test::TempDir stderrDir;
   const auto errorsFile = stderrDir.Path() / "stderr";
-  std::string command = std::string(TIEDOWN_BINARY) + " " + arguments + " 2>" + errorsFile.string();
+  std::string command = launcher + std::string(TIEDOWN_BINARY) + " " + arguments + " 2>" + errorsFile.string();
   std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
   std::string output;
   std::array<char, 4096> buffer{};
@@ -72,6 +75,74 @@ TEST(HeadlessRunTest, FreshDataFolderThenASecondRunThatFindsTheStoredValues) {
   ASSERT_EQ(second.exitCode, 0) << second.output;
   EXPECT_NE(second.output.find("[info] Quit after 35 frames\n"), std::string::npos) << second.output;
   EXPECT_EQ(StoredInt(data.Path(), "Level"), 4) << "a later launch keeps progress";
+}
+
+/// Runs SQL on a connection of its own; `keepLog` leaves the write-ahead log and its index
+/// beside the file, as a process killed after its last write would.
+void Sql(const std::filesystem::path& file, const char* sql, bool keepLog = false) {
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+  if (keepLog) sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+  EXPECT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+  sqlite3_close(db);
+}
+
+// A folder the player cannot write (a read-only mount, permissions) still holds readable
+// progress: the game shows it, plays on in memory and says so once, touching nothing there.
+// Root writes anywhere, so as root the game runs as the user nobody.
+TEST(HeadlessRunTest, ReadOnlyDataFolderStillShowsTheSavedLevel) {
+  std::string asPlayer;
+  if (getuid() == 0) {
+    if (std::system("setpriv --version >/dev/null 2>&1") != 0)
+      GTEST_SKIP() << "running as root without setpriv: a folder root cannot write cannot be made";
+    asPlayer = "setpriv --reuid=65534 --regid=65534 --clear-groups ";
+  }
+  struct Case {
+    const char* what;
+    bool keepLog;
+    bool keepIndex;
+  };
+  const Case cases[] = {
+      {"saved and closed", false, false},
+      {"the last write still in the log, with its index", true, true},
+      // SQLite cannot read a log in place without its index in a folder it cannot write.
+      {"the last write still in the log, without its index", true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    test::TempDir root;
+    std::filesystem::permissions(root.Path(), std::filesystem::perms::owner_all | std::filesystem::perms::group_read |
+                                                  std::filesystem::perms::group_exec |
+                                                  std::filesystem::perms::others_read |
+                                                  std::filesystem::perms::others_exec);
+    const auto data = root / "data";
+    const auto file = data / "prefs.sqlite3";
+    std::filesystem::create_directories(data);
+    Sql(file,
+        "PRAGMA journal_mode=WAL; CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL, value NOT NULL) WITHOUT ROWID;"
+        "INSERT INTO prefs VALUES('FirstLaunch', 1), ('Level', 1)");
+    Sql(file, "UPDATE prefs SET value = 5 WHERE key = 'Level'", c.keepLog);
+    if (!c.keepIndex) std::filesystem::remove(data / "prefs.sqlite3-shm");
+    const auto script = root.Write("script.json", R"({"steps": [{"frames": 2}, {"pointerMove": "Level05"}]})");
+    const std::string before = test::ReadFile(file) + test::ReadFile(data / "prefs.sqlite3-wal");
+    std::filesystem::permissions(data, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec |
+                                           std::filesystem::perms::group_read | std::filesystem::perms::group_exec |
+                                           std::filesystem::perms::others_read |
+                                           std::filesystem::perms::others_exec);
+
+    RunResult run = Tiedown("--headless --script " + script.string() + " --data-dir " + data.string(), asPlayer);
+
+    std::filesystem::permissions(data, std::filesystem::perms::owner_all, std::filesystem::perm_options::add);
+    EXPECT_EQ(run.exitCode, 0) << run.errors << run.output;
+    EXPECT_EQ(run.output.find("[error]"), std::string::npos) << run.output;
+    std::istringstream lines(run.output);
+    int storeWarnings = 0;
+    for (std::string line; std::getline(lines, line);)
+      if (line.starts_with("[warning]") && line.find("prefs.sqlite3") != std::string::npos) ++storeWarnings;
+    EXPECT_EQ(storeWarnings, 1) << run.output;
+    EXPECT_NE(run.output.find("was read"), std::string::npos) << run.output;
+    EXPECT_TRUE(test::ReadFile(file) + test::ReadFile(data / "prefs.sqlite3-wal") == before) << "the saved data changed";
+  }
 }
 
 // The development build sends no analytics events, but the app-events SDK still starts and

@@ -16,6 +16,7 @@
 #include "JsonLines.h"
 #include "app/ShippedGame.h"
 #include "platform/log/CapturingLogSink.h"
+#include "DiskVfs.h"
 #include "platform/store/IKeyValueStore.h"
 #include "platform/store/SqliteKeyValueStore.h"
 
@@ -149,6 +150,50 @@ TEST(LevelRunTest, AWinAtTheLargestStoredLevelAndAttemptCountKeepsBoth) {
   Play(options, R"({"steps": [{"frames": 2}]})", next);
   EXPECT_EQ(next.storedLevel, kLargest) << "the next launch keeps the progress";
   EXPECT_FALSE(next.log.Contains(LogLevel::Warning, "below 1"));
+}
+
+// The store's disk is full from the first frame: the game plays on with its values in memory
+// (the win moves the player on and the next level loads at home), says once that saving fails, and
+// saves it all once space is back.
+TEST(LevelRunTest, AWinOnAFullDiskMovesThePlayerOnAndIsSavedOnceThereIsSpace) {
+  test::ShippedGameFolder folder;
+  test::DiskVfs disk;
+  CapturingLogSink log;
+  {
+    Game game(folder.Options());
+    game.GetServices().app.developmentBuild = false;
+    game.GetServices().log.AddSink(log);
+    ASSERT_TRUE(game.Load().Ok());
+    disk.diskFull = true;
+    auto script = HeadlessScript::ParseText(R"({"steps": [
+        {"seconds": 0.5},
+        {"pointerDown": "Lock"}, {"frames": 2},
+        {"pointerMove": "Pin"}, {"frames": 10}, {"pointerMove": "Cargo0"}, {"frames": 10},
+        {"pointerMove": "Locker0"}, {"frames": 5}, {"pointerUp": "Locker0"},
+        {"seconds": 1}, {"click": "RideButton"}, {"seconds": 10},
+        {"send": "Home"}, {"frames": 5}, {"pointerMove": "Level02"}
+      ]})", "full-disk.json");
+    ASSERT_TRUE(script.Ok()) << script.ErrorMessage();
+    auto ran = RunHeadlessScript(game, script.Value(), "full-disk.json");
+    if (!ran.Ok()) game.Quit();
+    EXPECT_TRUE(ran.Ok()) << ran.ErrorMessage();
+    EXPECT_EQ(game.GetServices().store->GetInt("Level"), 2);
+    // Space comes back after the quit: closing the store is its last chance.
+    disk.diskFull = false;
+  }
+  EXPECT_EQ(log.Count(LogLevel::Warning), 1);
+  EXPECT_EQ(log.Count(LogLevel::Warning, "saving is failing"), 1);
+  EXPECT_EQ(log.Count(LogLevel::Error), 0);
+  EXPECT_EQ(log.Count(LogLevel::Info, "saving works again"), 1);
+  const auto analytics = JsonLines(folder.data.Path() / "analytics.jsonl");
+  ASSERT_EQ(Events(analytics), (std::vector<std::string>{"level_start", "level_finish"}));
+  EXPECT_EQ(analytics[1]["parameters"]["level"], 2);
+
+  Log quiet;
+  auto saved = SqliteKeyValueStore::Open(folder.data.Path() / "prefs.sqlite3", quiet);
+  ASSERT_TRUE(saved.store) << saved.reason;
+  EXPECT_EQ(saved.store->GetInt("Level"), 2);
+  EXPECT_EQ(saved.store->GetInt("FirstLaunch"), 1);
 }
 
 }  // namespace

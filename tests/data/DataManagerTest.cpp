@@ -263,9 +263,10 @@ TEST_F(DataManagerTest, SeededSqliteStoreIsNotSeededAgainOnTheNextLaunch) {
   next.Quit();
 }
 
-// Listeners are told what the store holds, so a refused write does not show a balance that
-// the next launch would not have.
-TEST_F(DataManagerTest, RefusedCoinWriteAnnouncesTheBalanceStillSaved) {
+// A save refused by a lock another program holds must not hold the game back: the balance
+// changes and listeners hear it, one warning says saving fails, and the balance is saved once
+// the lock is gone.
+TEST_F(DataManagerTest, RefusedCoinSaveStillChangesTheBalanceAndSavesItLater) {
   TempDir folder;
   const auto file = folder / "prefs.sqlite3";
   auto opened = SqliteKeyValueStore::Open(file, w.services().log, {.busyTimeoutMs = 0});
@@ -282,11 +283,16 @@ TEST_F(DataManagerTest, RefusedCoinWriteAnnouncesTheBalanceStillSaved) {
   sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
   sqlite3_close(other);
 
-  EXPECT_EQ(heard, std::vector<int>{20});
-  EXPECT_EQ(dm.Coins(), 20);
-  EXPECT_EQ(w.log().Count(LogLevel::Error, "\"Coins\""), 1);
+  EXPECT_EQ(heard, std::vector<int>{35});
+  EXPECT_EQ(dm.Coins(), 35);
+  EXPECT_EQ(w.log().Count(LogLevel::Warning, "saving is failing"), 1);
+  EXPECT_EQ(w.log().Count(LogLevel::Error), 0);
   w.Quit();
   w.services().store = &w.services().memoryStore;
+  opened.store.reset();
+  auto reopened = SqliteKeyValueStore::Open(file, w.services().log);
+  ASSERT_TRUE(reopened.store) << reopened.reason;
+  EXPECT_EQ(reopened.store->GetInt("Coins"), 35);
 }
 
 }  // namespace

@@ -14,6 +14,12 @@ Services::Services() {
   observers.push_back(this);
 }
 
+void Services::FrameEnded() {
+  input.EndFrame();
+  // The store's own clock says which put-off or failed saves are due; real time, not game time.
+  if (store) store->SaveDue();
+}
+
 void Services::AppPaused(bool paused) {
   // Going to the background may be the last moment the process gets: fold the store's log
   // and write out the buffered analytics now.

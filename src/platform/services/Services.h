@@ -37,7 +37,7 @@ struct Services : SceneServices, private IFrameObserver {
   AdServices ads;
 
  private:
-  void FrameEnded() override { input.EndFrame(); }
+  void FrameEnded() override;
   void AppPaused(bool paused) override;
 };
 

@@ -6,8 +6,9 @@
 
 namespace tiedown {
 
-/// The persistent store of integers and texts. A write that returned survives the process
-/// being killed (after a power loss the last few may be missing). A key holds one value: writing an integer under a text key replaces it.
+/// The persistent store of integers and texts. A read gives the latest write, whether or not it
+/// could be saved yet. What a power loss or a failing disk may take is each backend's to say.
+/// A key holds one value: writing an integer under a text key replaces it.
 class IKeyValueStore {
  public:
   virtual ~IKeyValueStore() = default;
@@ -23,6 +24,9 @@ class IKeyValueStore {
   /// Folds the write-ahead log into the main file (app pause, quit). A no-op where the
   /// backend has no log.
   virtual void Checkpoint() {}
+  /// Called on the game's thread once a frame: the moment to retry failed saves and to finish
+  /// saves put off. A no-op where the backend saves each write at once.
+  virtual void SaveDue() {}
 };
 
 }  // namespace tiedown

@@ -78,15 +78,33 @@ std::optional<fs::path> SetAside(const fs::path& file, std::string& error) {
   return aside;
 }
 
+// The fallback when the file cannot be written: what it holds, in memory. The one warning says
+// whether the saved progress could be read.
+std::unique_ptr<IKeyValueStore> InMemory(const fs::path& file, const std::string& problem, Log& log) {
+  std::error_code ec;
+  if (fs::exists(file, ec)) {
+    auto read = SqliteKeyValueStore::ReadCopy(file);
+    if (read) {
+      log.Warning(problem + "; the saved progress in " + file.string() + " was read, but " + kNotSaved);
+      return std::make_unique<MemoryKeyValueStore>(std::move(read).Value());
+    }
+    log.Warning(problem + "; the saved progress in " + file.string() + " could not be read either (" +
+                read.ErrorMessage() + "), and " + kNotSaved);
+    return std::make_unique<MemoryKeyValueStore>();
+  }
+  log.Warning(problem + "; " + kNotSaved);
+  return std::make_unique<MemoryKeyValueStore>();
+}
+
 }  // namespace
 
 std::unique_ptr<IKeyValueStore> OpenPlayerStore(const fs::path& dataDir, Log& log) {
-  if (auto problem = FolderProblem(dataDir)) {
-    log.Warning("The data folder " + dataDir.string() + " cannot be written (" + *problem + "); " + kNotSaved);
-    return std::make_unique<MemoryKeyValueStore>();
-  }
   const fs::path file = dataDir / kPlayerStoreFileName;
-  auto opened = SqliteKeyValueStore::Open(file, log);
+  if (auto problem = FolderProblem(dataDir))
+    return InMemory(file, "The data folder " + dataDir.string() + " cannot be written (" + *problem + ")", log);
+  SqliteKeyValueStore::Options options;
+  options.durableKeys.assign(kPlayerProgressKeys.begin(), kPlayerProgressKeys.end());
+  auto opened = SqliteKeyValueStore::Open(file, log, options);
   if (opened.status == SqliteKeyValueStore::OpenStatus::BadFile) {
     std::string error;
     const auto aside = SetAside(file, error);
@@ -97,12 +115,10 @@ std::unique_ptr<IKeyValueStore> OpenPlayerStore(const fs::path& dataDir, Log& lo
     }
     log.Warning("The saved data " + file.string() + " is unreadable (" + opened.reason + "); it was moved to " +
                 aside->string() + " and a fresh save was started.");
-    opened = SqliteKeyValueStore::Open(file, log);
+    opened = SqliteKeyValueStore::Open(file, log, options);
   }
-  if (opened.status != SqliteKeyValueStore::OpenStatus::Opened) {
-    log.Warning("The saved data " + file.string() + " cannot be opened (" + opened.reason + "); " + kNotSaved);
-    return std::make_unique<MemoryKeyValueStore>();
-  }
+  if (opened.status != SqliteKeyValueStore::OpenStatus::Opened)
+    return InMemory(file, "The saved data " + file.string() + " cannot be opened (" + opened.reason + ")", log);
   return std::move(opened.store);
 }
 

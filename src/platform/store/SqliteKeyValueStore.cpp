@@ -1,6 +1,7 @@
 #include "platform/store/SqliteKeyValueStore.h"
 
 #include <sqlite3.h>
+#include <stdlib.h>
 
 #include <algorithm>
 #include <atomic>
@@ -22,6 +23,10 @@ constexpr const char* kUpsert =
     "INSERT INTO prefs(key, value) VALUES(?1, ?2) ON CONFLICT(key) DO UPDATE SET value = excluded.value";
 constexpr const char* kDeleteAll = "DELETE FROM prefs";
 constexpr const char* kSelectAll = "SELECT key, value FROM prefs";
+// Immediate: the write lock is taken at once, so a commit never fails for a lock after the
+// statements before it ran.
+constexpr const char* kBegin = "BEGIN IMMEDIATE";
+constexpr const char* kCommit = "COMMIT";
 
 // SQLITE_STATIC spelled without its C cast: the bound text stays valid until the statement
 // is reset, which happens before the call that bound it returns.
@@ -135,9 +140,20 @@ class SqliteKeyValueStore::FoldThread {
 };
 
 SqliteKeyValueStore::SqliteKeyValueStore(std::filesystem::path file, Log& log, const Options& options)
-    : file_(std::move(file)), log_(log), options_(options) {}
+    : file_(std::move(file)),
+      log_(log),
+      options_(options),
+      durableKeys_(options.durableKeys.begin(), options.durableKeys.end()) {}
 
-SqliteKeyValueStore::~SqliteKeyValueStore() = default;
+SqliteKeyValueStore::~SqliteKeyValueStore() {
+  if (!db_ || !Waiting()) return;
+  // The last chance for writes that a failing save kept waiting.
+  syncOwed_ = true;
+  Save();
+  if (Waiting())
+    log_.Warning(file_.string() + ": " + std::to_string(waiting_.size() + (clearWaiting_ ? 1 : 0)) +
+                 " change(s) could not be saved before closing.");
+}
 
 SqliteKeyValueStore::OpenResult SqliteKeyValueStore::Open(const std::filesystem::path& file, Log& log) {
   return Open(file, log, Options{});
@@ -164,8 +180,7 @@ std::optional<SqliteKeyValueStore::Failure> SqliteKeyValueStore::Connect() {
   for (auto step : {&SqliteKeyValueStore::CheckIntegrity, &SqliteKeyValueStore::CheckTable,
                     &SqliteKeyValueStore::Configure, &SqliteKeyValueStore::Prepare, &SqliteKeyValueStore::Load}) {
     if (auto failure = (this->*step)()) {
-      upsert_.reset();
-      deleteAll_.reset();
+      for (Statement* statement : {&upsert_, &deleteAll_, &begin_, &commit_}) statement->reset();
       db_.reset();
       return failure;
     }
@@ -288,7 +303,10 @@ std::optional<SqliteKeyValueStore::Failure> SqliteKeyValueStore::Configure() {
   walMode_ = SameText(sqlite3_column_text(journal.get(), 0), "wal");
   journal.reset();
 
-  rc = sqlite3_exec(db_.get(), "PRAGMA synchronous=NORMAL; PRAGMA wal_autocheckpoint=0", nullptr, nullptr, nullptr);
+  // Without a log to sync on its own (a file system without shared memory), every commit syncs.
+  rc = sqlite3_exec(db_.get(),
+                    walMode_ ? "PRAGMA synchronous=NORMAL; PRAGMA wal_autocheckpoint=0" : "PRAGMA synchronous=FULL",
+                    nullptr, nullptr, nullptr);
   if (rc != SQLITE_OK) return FailureFor(rc, "configuring");
   if (sqlite3_db_readonly(db_.get(), "main") == 1) return Failure{OpenStatus::Unavailable, "the file is read-only"};
   if (needsTable_) {
@@ -299,7 +317,8 @@ std::optional<SqliteKeyValueStore::Failure> SqliteKeyValueStore::Configure() {
 }
 
 std::optional<SqliteKeyValueStore::Failure> SqliteKeyValueStore::Prepare() {
-  for (auto [sql, target] : {std::pair{kUpsert, &upsert_}, std::pair{kDeleteAll, &deleteAll_}}) {
+  for (auto [sql, target] : {std::pair{kUpsert, &upsert_}, std::pair{kDeleteAll, &deleteAll_},
+                             std::pair{kBegin, &begin_}, std::pair{kCommit, &commit_}}) {
     sqlite3_stmt* raw = nullptr;
     const int rc = sqlite3_prepare_v3(db_.get(), sql, -1, SQLITE_PREPARE_PERSISTENT, &raw, nullptr);
     target->reset(raw);
@@ -308,12 +327,12 @@ std::optional<SqliteKeyValueStore::Failure> SqliteKeyValueStore::Prepare() {
   return std::nullopt;
 }
 
-std::optional<SqliteKeyValueStore::Failure> SqliteKeyValueStore::Load() {
+int SqliteKeyValueStore::ReadRows(sqlite3* db, std::unordered_map<std::string, Value>& into) {
   sqlite3_stmt* raw = nullptr;
-  int rc = sqlite3_prepare_v2(db_.get(), kSelectAll, -1, &raw, nullptr);
+  int rc = sqlite3_prepare_v2(db, kSelectAll, -1, &raw, nullptr);
   Statement select(raw);
-  if (rc != SQLITE_OK) return FailureFor(rc, "loading");
-  values_.clear();
+  if (rc != SQLITE_OK) return rc;
+  into.clear();
   while ((rc = sqlite3_step(select.get())) == SQLITE_ROW) {
     const auto* keyText = reinterpret_cast<const char*>(sqlite3_column_text(select.get(), 0));
     if (!keyText) continue;  // a null key, possible only in a hand-made table; nobody can ask for it
@@ -335,13 +354,55 @@ std::optional<SqliteKeyValueStore::Failure> SqliteKeyValueStore::Load() {
       default:
         break;
     }
-    values_.insert_or_assign(std::move(key), std::move(value));
+    into.insert_or_assign(std::move(key), std::move(value));
   }
-  if (rc != SQLITE_DONE) return FailureFor(rc, "loading");
+  return rc == SQLITE_DONE ? SQLITE_OK : rc;
+}
+
+std::optional<SqliteKeyValueStore::Failure> SqliteKeyValueStore::Load() {
+  if (const int rc = ReadRows(db_.get(), values_); rc != SQLITE_OK) return FailureFor(rc, "loading");
   // Installing the hook also replaces SQLite's automatic checkpoint (a later wal_autocheckpoint
   // pragma would remove it again).
   if (walMode_) sqlite3_wal_hook(db_.get(), &SqliteKeyValueStore::OnWalCommit, this);
   return std::nullopt;
+}
+
+Result<MemoryKeyValueStore> SqliteKeyValueStore::ReadCopy(const std::filesystem::path& file) {
+  namespace fs = std::filesystem;
+  auto read = ReadCopyInPlace(file);
+  if (read) return read;
+  // In place SQLite needs the log's index beside a log file, and a folder it can create it in.
+  // A copy of the file and its log, where both can be made, is read the same way.
+  std::error_code ec;
+  std::string pattern = (fs::temp_directory_path(ec) / "tiedown-store-XXXXXX").string();
+  if (ec || !mkdtemp(pattern.data())) return read;
+  const fs::path copy = fs::path(pattern) / file.filename();
+  fs::copy_file(file, copy, ec);
+  const fs::path log = file.string() + "-wal";
+  if (!ec && fs::exists(log, ec)) fs::copy_file(log, copy.string() + "-wal", ec);
+  auto fromCopy = ec ? Result<MemoryKeyValueStore>(Error{"copying it: " + ec.message()}) : ReadCopyInPlace(copy);
+  fs::remove_all(pattern, ec);
+  if (!fromCopy) return Error{read.ErrorMessage() + "; from a copy: " + fromCopy.ErrorMessage()};
+  return fromCopy;
+}
+
+Result<MemoryKeyValueStore> SqliteKeyValueStore::ReadCopyInPlace(const std::filesystem::path& file) {
+  sqlite3* raw = nullptr;
+  int rc = sqlite3_open_v2(file.c_str(), &raw, SQLITE_OPEN_READONLY, nullptr);
+  Db db(raw);
+  std::unordered_map<std::string, Value> rows;
+  if (rc == SQLITE_OK) {
+    // Reading must leave everything as it was, the log included.
+    sqlite3_db_config(db.get(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    rc = ReadRows(db.get(), rows);
+  }
+  if (rc != SQLITE_OK) return Error{db ? sqlite3_errmsg(db.get()) : sqlite3_errstr(rc)};
+  MemoryKeyValueStore copy;
+  for (auto& [key, value] : rows) {
+    if (const auto* n = std::get_if<std::int32_t>(&value)) copy.SetInt(key, *n);
+    if (const auto* text = std::get_if<std::string>(&value)) copy.SetString(key, *text);
+  }
+  return copy;
 }
 
 std::optional<std::int32_t> SqliteKeyValueStore::GetInt(const std::string& key) const {
@@ -359,33 +420,113 @@ std::optional<std::string> SqliteKeyValueStore::GetString(const std::string& key
 }
 
 void SqliteKeyValueStore::SetInt(const std::string& key, std::int32_t value) {
-  sqlite3_stmt* s = upsert_.get();
-  sqlite3_bind_text(s, 1, key.data(), static_cast<int>(key.size()), kStatic);
-  sqlite3_bind_int(s, 2, value);
-  if (RunWrite(s, &key)) values_.insert_or_assign(key, value);
+  values_.insert_or_assign(key, value);
+  Changed(key);
 }
 
 void SqliteKeyValueStore::SetString(const std::string& key, const std::string& value) {
-  sqlite3_stmt* s = upsert_.get();
-  sqlite3_bind_text(s, 1, key.data(), static_cast<int>(key.size()), kStatic);
-  sqlite3_bind_text(s, 2, value.data(), static_cast<int>(value.size()), kStatic);
-  if (RunWrite(s, &key)) values_.insert_or_assign(key, value);
+  values_.insert_or_assign(key, value);
+  Changed(key);
 }
 
 void SqliteKeyValueStore::DeleteAll() {
-  if (RunWrite(deleteAll_.get(), nullptr)) values_.clear();
+  values_.clear();
+  waiting_.clear();
+  clearWaiting_ = true;
+  // A reset is the player's own request: it must not come back after a power loss.
+  syncOwed_ = true;
+  Save();
 }
 
-bool SqliteKeyValueStore::RunWrite(sqlite3_stmt* statement, const std::string* key) {
+void SqliteKeyValueStore::Changed(const std::string& key) {
+  waiting_.insert(key);
+  if (durableKeys_.contains(key)) syncOwed_ = true;
+  Save();
+}
+
+void SqliteKeyValueStore::SaveDue() {
+  if (!Waiting() && !unsyncedSince_) return;
+  const auto now = Clock::now();
+  if (unsyncedSince_ && now - *unsyncedSince_ >= options_.saveDelay) syncOwed_ = true;
+  // Every write tries anyway; on its own, a failing save is tried again once per delay.
+  const bool due = !failing_ || now - lastTry_ >= options_.saveDelay;
+  if (due && (Waiting() || syncOwed_)) Save();
+}
+
+void SqliteKeyValueStore::Save() {
   ReportFoldFailure();
+  lastTry_ = Clock::now();
+  std::optional<std::string> error;
+  if (Waiting()) {
+    error = Commit();
+    if (!error && walMode_ && !unsyncedSince_) unsyncedSince_ = lastTry_;
+  }
+  if (!error && syncOwed_) {
+    if (unsyncedSince_) error = SyncLog();
+    if (!error) {
+      syncOwed_ = false;
+      unsyncedSince_.reset();
+    }
+  }
+  if (error) {
+    if (!failing_)
+      log_.Warning(file_.string() + ": saving is failing (" + *error +
+                   "); the game goes on with its values in memory and saves them once it can.");
+    failing_ = true;
+  } else if (failing_ && !Waiting()) {
+    failing_ = false;
+    log_.Info(file_.string() + ": saving works again; every change has been saved.");
+  }
+}
+
+std::optional<std::string> SqliteKeyValueStore::Commit() {
+  auto error = Step(begin_.get());
+  if (!error && clearWaiting_) error = Step(deleteAll_.get());
+  sqlite3_stmt* upsert = upsert_.get();
+  for (auto it = waiting_.begin(); !error && it != waiting_.end(); ++it) {
+    const std::string& key = *it;
+    sqlite3_bind_text(upsert, 1, key.data(), static_cast<int>(key.size()), kStatic);
+    const Value& value = values_.at(key);
+    if (const auto* n = std::get_if<std::int32_t>(&value)) {
+      sqlite3_bind_int(upsert, 2, *n);
+    } else {
+      const auto& text = std::get<std::string>(value);
+      sqlite3_bind_text(upsert, 2, text.data(), static_cast<int>(text.size()), kStatic);
+    }
+    error = Step(upsert);
+  }
+  if (!error) error = Step(commit_.get());
+  if (error) {
+    // A statement that failed may have ended the transaction itself, or left it open.
+    if (!sqlite3_get_autocommit(db_.get())) sqlite3_exec(db_.get(), "ROLLBACK", nullptr, nullptr, nullptr);
+    return error;
+  }
+  waiting_.clear();
+  clearWaiting_ = false;
+  return std::nullopt;
+}
+
+std::optional<std::string> SqliteKeyValueStore::Step(sqlite3_stmt* statement) {
   const int rc = sqlite3_step(statement);
+  // Read before the reset, which may set a message of its own.
+  std::optional<std::string> error;
+  if (rc != SQLITE_DONE) error = sqlite3_errmsg(db_.get());
   sqlite3_reset(statement);
-  // The bound texts are the caller's: no pointer to them may outlive this call.
+  // The bound texts are the store's own: no pointer to them may outlive this call.
   sqlite3_clear_bindings(statement);
-  if (rc == SQLITE_DONE) return true;
-  const std::string what = key ? "store \"" + *key + "\"" : std::string("delete the saved data");
-  log_.Error(file_.string() + ": could not " + what + " (" + sqlite3_errmsg(db_.get()) + "); nothing was changed.");
-  return false;
+  return error;
+}
+
+std::optional<std::string> SqliteKeyValueStore::SyncLog() {
+  // The log's own file, synced as synchronous=FULL would at a commit. It also syncs what the
+  // commits before it wrote, which synchronous=FULL on every commit would have cost a sync each.
+  sqlite3_file* log = nullptr;
+  if (sqlite3_file_control(db_.get(), "main", SQLITE_FCNTL_JOURNAL_POINTER, &log) != SQLITE_OK || !log ||
+      !log->pMethods)
+    return "the write-ahead log is not open";
+  const int rc = log->pMethods->xSync(log, SQLITE_SYNC_NORMAL);
+  if (rc != SQLITE_OK) return std::string("syncing the write-ahead log: ") + sqlite3_errstr(rc);
+  return std::nullopt;
 }
 
 int SqliteKeyValueStore::OnBusy(void* self, int attempt) {
@@ -395,7 +536,10 @@ int SqliteKeyValueStore::OnBusy(void* self, int attempt) {
   static constexpr int kFirstWaitsUs[] = {0, 10, 20, 50, 100, 200, 500};
   constexpr int kFirst = static_cast<int>(std::size(kFirstWaitsUs));
   constexpr int kLaterWaitUs = 1000;
-  const long timeoutUs = 1000L * static_cast<const SqliteKeyValueStore*>(self)->options_.busyTimeoutMs;
+  const auto& store = *static_cast<const SqliteKeyValueStore*>(self);
+  // Saving already fails and is tried again later: a frame need not wait for the lock again.
+  if (store.failing_) return 0;
+  const long timeoutUs = 1000L * store.options_.busyTimeoutMs;
   long waitedUs = 0;
   for (int i = 0; i < std::min(attempt, kFirst); ++i) waitedUs += kFirstWaitsUs[i];
   if (attempt > kFirst) waitedUs += static_cast<long>(attempt - kFirst) * kLaterWaitUs;
@@ -436,7 +580,13 @@ void SqliteKeyValueStore::ReportFoldFailure() {
 bool SqliteKeyValueStore::FoldsIdle() const { return !folds_ || folds_->Idle(); }
 
 void SqliteKeyValueStore::Checkpoint() {
-  if (!walMode_) return;
+  if (Waiting() || unsyncedSince_) {
+    syncOwed_ = true;
+    Save();
+  }
+  // A disk that refuses the log's writes would refuse the fold's as well: saving is failing
+  // has been said, and the next checkpoint or the closing connection folds.
+  if (!walMode_ || failing_) return;
   ReportFoldFailure();
   std::unique_lock<std::mutex> held;
   if (folds_) held = folds_->HoldFolds();

@@ -10,8 +10,10 @@
 #include <climits>
 #include <functional>
 #include <limits>
+#include <optional>
 #include <thread>
 
+#include "DiskVfs.h"
 #include "TempDir.h"
 #include "platform/log/CapturingLogSink.h"
 
@@ -201,46 +203,94 @@ TEST_F(SqliteStoreTest, BackgroundFoldsKeepTheLogNearTheFoldPoint) {
   store = OpenFile();
   EXPECT_EQ(store->GetInt("Key4"), kBursts * kBurst - 3);
 }
-// Another connection holds the write lock, so SQLite refuses each write for real.
-TEST_F(SqliteStoreTest, RefusedWriteIsLoggedAndChangesNeitherMemoryNorFile) {
-  auto store = OpenFile({.busyTimeoutMs = 0});
-  store->SetInt("Coins", 5);
-  store->SetString("Name", "old");
-
-  struct Case {
+// SQLite refuses each save for real: another connection holds the write lock, or the disk has
+// no space left. The game must see every write all the same, hear once that saving fails, and
+// have everything saved once the cause is gone: by its next write, or by the store itself a
+// delay after the last try.
+TEST_F(SqliteStoreTest, RefusedSavesKeepEveryWriteInMemoryAndSaveItOnceTheyWork) {
+  DiskVfs disk;
+  std::optional<RawDb> other;
+  struct Fault {
     const char* what;
-    std::function<void(IKeyValueStore&)> write;
+    std::function<void()> start;
+    std::function<void()> end;
+    const char* cause;  // in SQLite's words
   };
-  const Case cases[] = {
-      {"an existing integer", [](IKeyValueStore& s) { s.SetInt("Coins", 6); }},
-      {"a new key", [](IKeyValueStore& s) { s.SetInt("Level", 2); }},
-      {"a text", [](IKeyValueStore& s) { s.SetString("Name", "new"); }},
-      {"an integer over a text", [](IKeyValueStore& s) { s.SetInt("Name", 1); }},
-      {"deleting everything", [](IKeyValueStore& s) { s.DeleteAll(); }},
+  const Fault faults[] = {
+      {"a lock held by another program",
+       [&] {
+         other.emplace(file);
+         other->Exec("BEGIN IMMEDIATE");
+       },
+       [&] {
+         other->Exec("COMMIT");
+         other.reset();
+       },
+       "locked"},
+      {"a full disk", [&] { disk.diskFull = true; }, [&] { disk.diskFull = false; }, "full"},
   };
-  RawDb other(file);
-  other.Exec("BEGIN IMMEDIATE");
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    sink.Clear();
-    c.write(*store);
-    ASSERT_EQ(sink.Count(LogLevel::Error), 1);
-    EXPECT_TRUE(sink.Contains(LogLevel::Error, file.string()));
-    EXPECT_TRUE(sink.Contains(LogLevel::Error, "locked"));
-    EXPECT_EQ(store->GetInt("Coins"), 5);
-    EXPECT_EQ(store->GetString("Name"), "old");
-    EXPECT_FALSE(store->HasKey("Level"));
-  }
-  other.Exec("COMMIT");
+  for (const Fault& fault : faults) {
+    for (const bool byItself : {false, true}) {
+      SCOPED_TRACE(std::string(fault.what) + (byItself ? ", saved by the store itself" : ", saved by a write"));
+      std::filesystem::remove_all(folder.Path());
+      std::filesystem::create_directories(folder.Path());
+      sink.Clear();
+      // Saved by itself: at once once the cause is gone; by a write: not before an hour.
+      auto store = OpenFile({.busyTimeoutMs = 0, .saveDelay = byItself ? std::chrono::hours(0) : std::chrono::hours(1)});
+      store->SetInt("Coins", 5);
+      store->SetString("Name", "old");
 
-  // The lock gone, the same statements work again.
-  store->SetInt("Coins", 7);
-  EXPECT_EQ(store->GetInt("Coins"), 7);
-  store.reset();
-  store = OpenFile();
-  EXPECT_EQ(store->GetInt("Coins"), 7);
-  EXPECT_EQ(store->GetString("Name"), "old");
-  EXPECT_FALSE(store->HasKey("Level"));
+      fault.start();
+      store->SetInt("Coins", 6);
+      store->SetInt("Level", 2);
+      store->SetString("Name", "new");
+      store->SaveDue();
+      EXPECT_EQ(store->GetInt("Coins"), 6);
+      EXPECT_EQ(store->GetString("Name"), "new");
+      store->DeleteAll();
+      store->SetInt("Coins", 7);
+      store->SetInt("Level", 3);
+      EXPECT_EQ(store->GetInt("Coins"), 7);
+      EXPECT_EQ(store->GetInt("Level"), 3);
+      EXPECT_FALSE(store->HasKey("Name"));
+      EXPECT_TRUE(store->SaveFailing());
+      ASSERT_EQ(sink.Lines().size(), 1u) << "one warning for the whole run of failures";
+      EXPECT_EQ(sink.Count(LogLevel::Warning, file.string()), 1);
+      EXPECT_TRUE(sink.Contains(LogLevel::Warning, "saving is failing"));
+      EXPECT_TRUE(sink.Contains(LogLevel::Warning, fault.cause));
+      fault.end();
+
+      store->SaveDue();
+      if (!byItself) {
+        EXPECT_TRUE(store->SaveFailing()) << "tried again before the delay";
+        store->SetInt("Sound", 1);
+      }
+      EXPECT_FALSE(store->SaveFailing());
+      EXPECT_EQ(sink.Lines().size(), 2u);
+      EXPECT_EQ(sink.Count(LogLevel::Info, "saving works again"), 1);
+      store.reset();
+      store = OpenFile();
+      EXPECT_EQ(store->GetInt("Coins"), 7);
+      EXPECT_EQ(store->GetInt("Level"), 3);
+      EXPECT_FALSE(store->HasKey("Name"));
+      EXPECT_EQ(store->HasKey("Sound"), !byItself);
+    }
+  }
+}
+
+// A progress write is on the disk when it returns; another write is once it is a delay old.
+TEST_F(SqliteStoreTest, DurableWritesAreSyncedAtOnceOthersBySaveDue) {
+  DiskVfs disk;
+  auto store = OpenFile({.durableKeys = {"Level"}, .saveDelay = std::chrono::hours(0)});
+  store->SetInt("Note", 1);
+  EXPECT_GT(disk.UnsyncedChanges(wal.string()), 0u);
+  store->SetInt("Level", 2);
+  EXPECT_EQ(disk.UnsyncedChanges(wal.string()), 0u) << "the progress write, and the one before it with it";
+  store->SetInt("Note", 2);
+  EXPECT_GT(disk.UnsyncedChanges(wal.string()), 0u);
+  store->SaveDue();
+  EXPECT_EQ(disk.UnsyncedChanges(wal.string()), 0u);
+  EXPECT_TRUE(sink.Lines().empty());
 }
 
 TEST_F(SqliteStoreTest, HandEditedValuesOfOtherKindsAreKeptButReadAsNeither) {
