@@ -11,12 +11,12 @@
 #include <string>
 #include <vector>
 
+#include "DiskVfs.h"
 #include "HeadlessRunner.h"
 #include "HeadlessScript.h"
 #include "JsonLines.h"
 #include "app/ShippedGame.h"
 #include "platform/log/CapturingLogSink.h"
-#include "DiskVfs.h"
 #include "platform/store/IKeyValueStore.h"
 #include "platform/store/SqliteKeyValueStore.h"
 
