@@ -8,6 +8,7 @@ level slot's: the bed's top surface at y 0, its centre at x 0 and z 0; the bed s
 and z -2.5..2.5 and the truck drives towards +z.
 """
 import json
+import math
 import os
 import re
 
@@ -31,7 +32,10 @@ def renderer(mesh, mat):
     return {"type": "MeshRenderer", "mesh": mesh, "sharedMaterials": [material(mat)]}
 
 
-BOX, SPHERE, CYLINDER, CAPSULE = 0, 10, 20, 30
+BOX, SPHERE, CYLINDER, CAPSULE, TORUS = 0, 10, 20, 30, 60
+# The game camera's tilt (degrees down): a ring turned by it shows the camera its hole.
+CAMERA_PITCH = 40
+RING_SIZE = 0.5  # across, metres; its hole takes the 0.3 m lock end
 
 
 class Level:
@@ -73,9 +77,10 @@ class Level:
         self.post("pinPost%d" % i, "#" + r, [0, 0, pin[2] - lock[2]], pin[1], "pin_metal")
 
     def post(self, ident, parent, top, height, mat):
-        """A stake from the bed's surface (y 0) up to `top` (in the parent's frame, whose own y is
-        `height` above the bed): what a pin or a locker stands on. Looks only."""
-        if height < 0.1:
+        """A stake from the bed's surface up to `top` (in the parent's frame), `height` long, so
+        the parent's own y is `height - top[1]` above the bed: what a pin or a locker stands on.
+        Looks only."""
+        if height < 0.05:
             return
         self.objects.append({"id": ident, "name": "Post", "parent": parent,
                              "position": [top[0], top[1] - height / 2, top[2]], "scale": [0.07, height / 2, 0.07],
@@ -93,9 +98,13 @@ class Level:
         if comment:
             o["$comment"] = comment
         self.objects += [o, {"id": a, "name": "Anchor", "parent": "#" + l},
-                         {"id": l + "Ring", "name": "Ring", "parent": "#" + l, "scale": [0.34, 0.34, 0.12],
-                          "components": [renderer(SPHERE, "locker_ring")]}]
-        self.post(l + "Post", "#" + l, [0, 0, 0], at[1], "locker_post")
+                         {"id": l + "Ring", "name": "Ring", "parent": "#" + l, "rotation": [CAMERA_PITCH, 0, 0],
+                          "scale": [RING_SIZE] * 3, "components": [renderer(TORUS, "locker_ring")]}]
+        # The post meets the bottom of the tilted ring's tube instead of showing through its hole.
+        tilt = math.radians(CAMERA_PITCH)
+        reach = 0.4 * RING_SIZE
+        bottom = [0, round(-reach * math.cos(tilt), 3), round(-reach * math.sin(tilt), 3)]
+        self.post(l + "Post", "#" + l, bottom, at[1] + bottom[1], "locker_post")
 
     def box(self, at, size, mass=2.0, kind="crate", friction=0.7, comment=None):
         """A box of cargo standing at `at` (its bottom centre); `kind` is its look: crate, box, barrel or fragile."""

@@ -47,7 +47,8 @@ constexpr float kMinRopeRadius = 0.035f;
 constexpr Vec3 kDefaultSunTravel{0.45f, -0.8f, 0.4f};
 
 constexpr std::array kPrimitives = {PrimitiveMesh::Box,     PrimitiveMesh::Sphere, PrimitiveMesh::Cylinder,
-                                    PrimitiveMesh::Capsule, PrimitiveMesh::Plane,  PrimitiveMesh::Quad};
+                                    PrimitiveMesh::Capsule, PrimitiveMesh::Plane,  PrimitiveMesh::Quad,
+                                    PrimitiveMesh::Torus};
 
 glm::vec3 ToGlm(Vec3 v) { return {v.x, v.y, v.z}; }
 

@@ -7,7 +7,8 @@
 namespace tiedown {
 
 /// The shapes the renderer builds once and draws for every mesh renderer. Unit-sized
-/// (a 1 m box, a sphere of 1 m across, a 2 m capsule along y, ...), scaled by the object.
+/// (a 1 m box, a sphere of 1 m across, a 2 m capsule along y, a ring 1 m across, ...),
+/// scaled by the object.
 /// Scene files store these numbers, so a value never changes.
 enum class PrimitiveMesh : std::int32_t {
   Box = 0,
@@ -16,6 +17,7 @@ enum class PrimitiveMesh : std::int32_t {
   Capsule = 30,
   Plane = 40,
   Quad = 50,
+  Torus = 60,
 };
 
 template <>
@@ -23,6 +25,7 @@ struct EnumTable<PrimitiveMesh> {
   static constexpr EnumMember<PrimitiveMesh> members[] = {
       {PrimitiveMesh::Box, "Box"},         {PrimitiveMesh::Sphere, "Sphere"}, {PrimitiveMesh::Cylinder, "Cylinder"},
       {PrimitiveMesh::Capsule, "Capsule"}, {PrimitiveMesh::Plane, "Plane"},   {PrimitiveMesh::Quad, "Quad"},
+      {PrimitiveMesh::Torus, "Torus"},
   };
 };
 

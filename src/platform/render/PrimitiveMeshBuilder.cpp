@@ -10,6 +10,8 @@ constexpr float kPi = std::numbers::pi_v<float>;
 // Enough facets that a barrel reads as round at phone size, few enough for llvmpipe.
 constexpr int kSides = 24;
 constexpr int kRings = 16;
+// Around a torus's tube: thin beside its ring, so fewer facets read as round.
+constexpr int kTubeSides = 12;
 
 Vec3 Normalised(Vec3 v) {
   const float length = v.Length();
@@ -132,6 +134,28 @@ void AddRoundedColumn(MeshData& m, float radius, float split) {
   }
 }
 
+// A ring of `radius` (to the tube's centre) around z, its tube `tube` thick each way from
+// that centre line.
+void AddTorus(MeshData& m, float radius, float tube) {
+  const auto first = static_cast<std::uint32_t>(m.vertices.size());
+  for (int i = 0; i <= kSides; ++i) {
+    const float a = 2 * kPi * static_cast<float>(i) / kSides;
+    const Vec3 out{std::cos(a), std::sin(a), 0};
+    for (int j = 0; j <= kTubeSides; ++j) {
+      const float b = 2 * kPi * static_cast<float>(j) / kTubeSides;
+      const Vec3 normal = out * std::cos(b) + Vec3{0, 0, std::sin(b)};
+      AddVertex(m, out * radius + normal * tube, normal);
+    }
+  }
+  const std::uint32_t stride = kTubeSides + 1;
+  for (std::uint32_t i = 0; i < kSides; ++i) {
+    for (std::uint32_t j = 0; j < kTubeSides; ++j) {
+      const std::uint32_t a = first + i * stride + j;
+      AddQuad(m, a, a + stride, a + stride + 1, a + 1);
+    }
+  }
+}
+
 }  // namespace
 
 MeshData BuildPrimitiveMesh(PrimitiveMesh mesh) {
@@ -149,6 +173,7 @@ MeshData BuildPrimitiveMesh(PrimitiveMesh mesh) {
     }
     case PrimitiveMesh::Plane: AddFlatFace(m, {}, {0.5f, 0, 0}, {0, 0, 0.5f}, Vec3::Up()); break;
     case PrimitiveMesh::Quad: AddFlatFace(m, {}, {0.5f, 0, 0}, {0, 0.5f, 0}, -Vec3::Forward()); break;
+    case PrimitiveMesh::Torus: AddTorus(m, 0.4f, 0.1f); break;
   }
   return m;
 }

@@ -26,12 +26,13 @@ TEST(PrimitiveMeshBuilderTest, EveryShapeHasItsUnitSizeOutwardWindingAndNormals)
   struct Case {
     PrimitiveMesh mesh;
     Vec3 halfSize;
-    bool closed;
+    bool convex;
   };
   const Case cases[] = {
       {PrimitiveMesh::Box, {0.5f, 0.5f, 0.5f}, true},     {PrimitiveMesh::Sphere, {0.5f, 0.5f, 0.5f}, true},
       {PrimitiveMesh::Cylinder, {0.5f, 1, 0.5f}, true},   {PrimitiveMesh::Capsule, {0.5f, 1, 0.5f}, true},
       {PrimitiveMesh::Plane, {0.5f, 0, 0.5f}, false},     {PrimitiveMesh::Quad, {0.5f, 0.5f, 0}, false},
+      {PrimitiveMesh::Torus, {0.5f, 0.5f, 0.1f}, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(static_cast<int>(c.mesh));
@@ -47,8 +48,8 @@ TEST(PrimitiveMeshBuilderTest, EveryShapeHasItsUnitSizeOutwardWindingAndNormals)
     EXPECT_NEAR(b.min.z, -c.halfSize.z, 1e-4f);
     for (const auto& v : m.vertices) {
       EXPECT_NEAR(v.normal.Length(), 1, 1e-4f);
-      // Every closed shape is convex around its centre, so outward means away from it.
-      if (c.closed) {
+      // A convex shape's outside is away from its centre.
+      if (c.convex) {
         EXPECT_GT(Vec3::Dot(v.normal, v.position), 0);
       }
     }
@@ -65,6 +66,21 @@ TEST(PrimitiveMeshBuilderTest, EveryShapeHasItsUnitSizeOutwardWindingAndNormals)
   }
   EXPECT_EQ(BuildPrimitiveMesh(PrimitiveMesh::Plane).vertices.front().normal, Vec3::Up());
   EXPECT_EQ(BuildPrimitiveMesh(PrimitiveMesh::Quad).vertices.front().normal, -Vec3::Forward());
+}
+
+// The ring is a tube of one thickness around a circle in x/y, with a hole through it: every
+// point 0.1 m from the circle of radius 0.4, its normal pointing straight away from that circle.
+TEST(PrimitiveMeshBuilderTest, TheTorusIsATubeAroundItsHole) {
+  const MeshData m = BuildPrimitiveMesh(PrimitiveMesh::Torus);
+  ASSERT_FALSE(m.vertices.empty());
+  for (const auto& v : m.vertices) {
+    const Vec3 around{v.position.x, v.position.y, 0};
+    ASSERT_GT(around.Length(), 0.29f) << "a point in the hole";
+    const Vec3 centreLine = around * (0.4f / around.Length());
+    const Vec3 fromCentreLine = v.position - centreLine;
+    EXPECT_NEAR(fromCentreLine.Length(), 0.1f, 1e-4f);
+    EXPECT_NEAR(Vec3::Dot(v.normal, fromCentreLine / fromCentreLine.Length()), 1, 1e-4f);
+  }
 }
 
 }  // namespace
