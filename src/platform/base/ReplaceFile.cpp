@@ -67,7 +67,10 @@ Result<void> ReplaceFile(const fs::path& file, std::string_view bytes) {
   const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
   // Named by the process, so two processes never share one; a kill leaves at most this hidden
   // file behind, and nothing reads it.
-  const fs::path temporary = folder / ("." + target.filename().string() + "." + std::to_string(::getpid()) + ".tmp");
+  // Appended, not prepended to a temporary: GCC 12 at -O3 flags the latter (-Wrestrict).
+  std::string name = ".";
+  name.append(target.filename().string()).append(".").append(std::to_string(::getpid())).append(".tmp");
+  const fs::path temporary = folder / name;
   const int descriptor = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
   if (descriptor < 0) return Failed(file, errno);
   bool ok = (!exists || ::fchmod(descriptor, existing.st_mode & 07777) == 0) && WriteFully(descriptor, bytes) &&

@@ -43,11 +43,14 @@ std::string EscapeForLog(std::string_view text) {
 }
 
 std::string QuoteForLog(std::string_view value, std::size_t maxBytes) {
-  if (value.size() <= maxBytes) return "\"" + std::string(value) + "\"";
+  // Built by appending: GCC 12 at -O3 takes a literal prepended to a temporary string for an
+  // overlapping copy (a -Wrestrict false positive).
+  std::string quoted = "\"";
+  if (value.size() <= maxBytes) return quoted.append(value).append("\"");
   // Back off to the start of a UTF-8 character, so the cut never splits one.
   std::size_t cut = maxBytes;
   while (cut > 0 && (static_cast<unsigned char>(value[cut]) & 0xc0) == 0x80) --cut;
-  return "\"" + std::string(value.substr(0, cut)) + "...\" (" + std::to_string(value.size()) + " bytes)";
+  return quoted.append(value.substr(0, cut)).append("...\" (").append(std::to_string(value.size())).append(" bytes)");
 }
 
 }  // namespace tiedown
