@@ -15,6 +15,7 @@ namespace tiedown {
 
 void GameplayManager::OnCreate() {
   SingletonBehaviour::OnCreate();
+  ProvideAttemptState(GetScene(), *this, GetLifeline());
   SubscribeToBus(*this);
   gameplay_ = false;
   if (tutorial) tutorial->SetActive(false);
