@@ -9,10 +9,11 @@ is read from the top CMakeLists.txt (`tiedown_game_folder(name deps...)` and
 `tiedown_module(name deps...)`), so the picture and the build share one truth.
 
 An include breaks the layering when it goes to a folder its own does not stand on (directly or
-through what that stands on), or when it lies on a cycle. Those arrows are drawn red and listed
+through what that stands on; the game stands on the modules the `tiedown_platform` target
+links), or when it lies on a cycle. Those arrows are drawn red and listed
 on standard error with the files that make them, e.g.
 
-    gameplay -> monetisation: src/gameplay/GameplayManager.cpp includes monetisation/AnalyticsManager.h
+    ui -> gameplay: src/ui/UIManager.cpp includes gameplay/GameplayManager.h (ui does not stand on gameplay)
 
 Usage:
     python3 tools/include_graph.py [--modules] > layers.dot    # dot -Tsvg layers.dot > layers.svg
@@ -27,6 +28,8 @@ from collections import defaultdict
 ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([a-z_]+)/(?:([a-z_]+)/)?[^"]*"')
 TABLE_LINE = re.compile(r"^\s*(tiedown_game_folder|tiedown_module)\(([^)]*)\)", re.MULTILINE)
+# The platform modules the game links; the game may include them and what they stand on.
+GAME_PLATFORM = re.compile(r"target_link_libraries\(tiedown_platform INTERFACE([^)]*)\)")
 SOURCE_SUFFIXES = (".h", ".cpp")
 
 
@@ -44,6 +47,9 @@ def read_table(root):
             table["platform/" + words[0]] = ["platform/" + d for d in words[1:]]
         else:
             table[words[0]] = words[1:]
+    linked = GAME_PLATFORM.search(text)
+    if linked:
+        table["platform"] = [w.replace("tiedown_platform_", "platform/") for w in linked.group(1).split()]
     return table
 
 
@@ -134,7 +140,8 @@ def allowed(table, here, there, modules):
             return True
         return there in reach(table, here)
     if there.startswith("platform"):
-        return True  # the game stands on the whole platform
+        # The game stands on the modules the platform target links, and what those stand on.
+        return not modules or "platform" not in table or there in reach(table, "platform")
     if here not in table:
         return True
     return there in reach(table, here)
@@ -142,8 +149,13 @@ def allowed(table, here, there, modules):
 
 def breaking(table, nodes, edges, modules):
     cycles = cycle_edges(nodes, edges)
-    return {e: ("on a cycle" if e in cycles else "not stood on")
-            for e in edges if e in cycles or not allowed(table, e[0], e[1], modules)}
+    broken = {}
+    for a, b in edges:
+        if not allowed(table, a, b, modules):
+            broken[(a, b)] = f"{a} does not stand on {b}"
+        elif (a, b) in cycles:
+            broken[(a, b)] = "on a cycle"
+    return broken
 
 
 def dot(nodes, edges, broken):
