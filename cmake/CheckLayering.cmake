@@ -4,8 +4,9 @@ cmake_minimum_required(VERSION 3.25)
 # Fails when a platform module includes a header of a module it does not stand on (directly or
 # through its dependencies), when platform code includes game code, or when a game folder
 # includes a game folder it does not stand on or a platform module outside what the game links
-# (GAME_PLATFORM and what those stand on). The linker only catches a wrong call into a .cpp;
-# this catches the header-only ones too.
+# (GAME_PLATFORM and what those stand on), or when a folder's tests include a game folder it
+# does not stand on. The linker only catches a wrong call into a .cpp; this catches the
+# header-only ones too.
 
 # Sets <prefix>_<name> to the dependencies of each entry and <prefix>_names to the names.
 function(read_table prefix table)
@@ -78,6 +79,26 @@ foreach(name IN LISTS game_names)
         if(NOT CMAKE_MATCH_1 IN_LIST allowed)
           refuse(${file} "${line}" "${name} does not stand on ${CMAKE_MATCH_1}")
         endif()
+      endif()
+    endforeach()
+  endforeach()
+endforeach()
+
+# Each folder's tests include no more than that folder stands on, so a change elsewhere does
+# not rebuild them; tests/acceptance and tests/app run the whole game and are not held.
+foreach(name IN LISTS game_names ITEMS platform)
+  if(name STREQUAL "platform")
+    set(allowed)
+  else()
+    reach(game ${name} allowed)
+  endif()
+  file(GLOB_RECURSE files ${SOURCE_DIR}/tests/${name}/*.h ${SOURCE_DIR}/tests/${name}/*.cpp)
+  foreach(file IN LISTS files)
+    file(STRINGS ${file} lines REGEX "^#include \"")
+    foreach(line IN LISTS lines)
+      if(line MATCHES "^#include \"([a-z]+)/" AND CMAKE_MATCH_1 IN_LIST game_names
+         AND NOT CMAKE_MATCH_1 IN_LIST allowed)
+        refuse(${file} "${line}" "the tests of ${name} do not stand on ${CMAKE_MATCH_1}")
       endif()
     endforeach()
   endforeach()
