@@ -36,6 +36,7 @@ struct World {
     for (int i = 0; i < kSubscribers; ++i) counters.push_back(&scene.CreateObject("Counter").AddComponent<Counter>());
     scene.Start();
   }
+  ~World() { scene.Quit(); }
 };
 
 void ReportAllocations(benchmark::State& state, std::size_t before) {

@@ -20,3 +20,15 @@ function(tiedown_module name)
   string(REPLACE ";" "," deps "${ARGN}")
   set_property(GLOBAL APPEND PROPERTY TIEDOWN_MODULES "${name}:${deps}")
 endfunction()
+
+# One game folder: src/<name>/ as the static library tiedown_game_<name>, linking the platform
+# and the game folders it stands on PUBLIC (their headers appear in its own).
+function(tiedown_game_folder name)
+  tiedown_library(tiedown_game_${name} src/${name})
+  target_link_libraries(tiedown_game_${name} PUBLIC tiedown_platform)
+  foreach(dep IN LISTS ARGN)
+    target_link_libraries(tiedown_game_${name} PUBLIC tiedown_game_${dep})
+  endforeach()
+  string(REPLACE ";" "," deps "${ARGN}")
+  set_property(GLOBAL APPEND PROPERTY TIEDOWN_GAME_FOLDERS "${name}:${deps}")
+endfunction()

@@ -30,6 +30,7 @@ int CountedOn(int value, const char* key, Log& log) {
 
 void GameplayManager::OnCreate() {
   SingletonBehaviour::OnCreate();
+  ProvideAttemptState(GetScene(), *this, GetLifeline());
   SubscribeToBus(*this);
   gameplay_ = false;
   if (tutorial) tutorial->SetActive(false);

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "core/IAttemptState.h"
 #include "core/ISubscriber.h"
 #include "core/SingletonBehaviour.h"
 #include "gameplay/RopeUnit.h"
@@ -16,9 +17,10 @@ namespace tiedown {
 /// `GameOver`; its reaction to `Victory` advances the stored level before the finish report,
 /// so that report names the next level. The stored level and attempt count stop at the largest
 /// 32-bit value (one warning each time they would pass it) instead of wrapping. Stored values
-/// are read and written at each step, never cached. On `Home` it resets the attempt, puts the truck and camera back, collects the
-/// fresh set-up's rope units and shows the tutorial hint on stored level 1.
-class GameplayManager final : public SingletonBehaviour<GameplayManager>, public ISubscriber {
+/// are read and written at each step, never cached. On `Home` it resets the attempt, puts the
+/// truck and camera back, collects the fresh set-up's rope units and shows the tutorial hint on
+/// stored level 1. It is the scene's `IAttemptState`.
+class GameplayManager final : public SingletonBehaviour<GameplayManager>, public ISubscriber, public IAttemptState {
  public:
   Ref<Truck> truck;
   /// Not used by any behaviour; kept for the scene's authors.
@@ -37,7 +39,7 @@ class GameplayManager final : public SingletonBehaviour<GameplayManager>, public
   Ref<SceneObject> tutorial;
 
   /// An attempt is in progress: from `GameStart` until `GameOver`, `Victory` or `Home`.
-  bool Gameplay() const { return gameplay_; }
+  bool Gameplay() const override { return gameplay_; }
 
   /// Makes `unit` the dragged rope; the first pick-up of an attempt announces `GameStart`,
   /// whose whole dispatch runs inside this call.

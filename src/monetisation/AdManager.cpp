@@ -3,8 +3,8 @@
 #include <cmath>
 
 #include "core/EventManager.h"
+#include "core/IAttemptState.h"
 #include "data/DataManager.h"
-#include "gameplay/GameplayManager.h"
 #include "monetisation/AnalyticsManager.h"
 #include "platform/app/IUrlOpener.h"
 #include "platform/services/Services.h"
@@ -153,7 +153,7 @@ void AdManager::LoadInterstitial() { Sdk().LoadInterstitial(interstitialAdUnitId
 void AdManager::LoadRewardedAd() { Sdk().LoadRewardedAd(rewardedAdUnitId); }
 
 void AdManager::HandleFrame() {
-  if (GameplayManager::Instance()->Gameplay()) interstitialTimer += GetScene().GetTime().DeltaTime();
+  if (CurrentAttemptState()->Gameplay()) interstitialTimer += GetScene().GetTime().DeltaTime();
 }
 
 void AdManager::TryShowInterstitial() {

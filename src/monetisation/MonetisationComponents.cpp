@@ -3,6 +3,7 @@
 #include "monetisation/AdManager.h"
 #include "monetisation/AnalyticsManager.h"
 #include "monetisation/AppEventsBridge.h"
+#include "monetisation/ButtonRewardedAdCheck.h"
 #include "platform/assets/ComponentRegistry.h"
 
 namespace tiedown {
@@ -33,6 +34,10 @@ void RegisterMonetisationComponents(ComponentRegistry& registry) {
       .Field("interstitialAdShowType", &AdManager::interstitialAdShowType)
       .Field("gdprTest", &AdManager::gdprTest)
       .Field("ignoreInterstitial", &AdManager::ignoreInterstitial);
+  // The button is found on creation and the availability is the ad manager's.
+  registry.Component<ButtonRewardedAdCheck>("ButtonRewardedAdCheck")
+      .Field("activeIfAvailable", &ButtonRewardedAdCheck::activeIfAvailable)
+      .Field("activeIfUnavailable", &ButtonRewardedAdCheck::activeIfUnavailable);
 }
 
 }  // namespace tiedown

@@ -2,7 +2,6 @@
 
 #include "platform/assets/ComponentRegistry.h"
 #include "ui/ButtonMessage.h"
-#include "ui/ButtonRewardedAdCheck.h"
 #include "ui/ButtonReactionType.h"
 #include "ui/DebugButton.h"
 #include "ui/DebugManager.h"
@@ -100,11 +99,6 @@ void RegisterUiComponents(ComponentRegistry& registry) {
       .Field("makeScreenshot", &ScreenshotMaker_v2::makeScreenshot)
       .Field("scaleFactor", &ScreenshotMaker_v2::scaleFactor)
       .Field("key", &ScreenshotMaker_v2::key);
-
-  // The button is found on creation and the availability is the ad manager's.
-  registry.Component<ButtonRewardedAdCheck>("ButtonRewardedAdCheck")
-      .Field("activeIfAvailable", &ButtonRewardedAdCheck::activeIfAvailable)
-      .Field("activeIfUnavailable", &ButtonRewardedAdCheck::activeIfUnavailable);
 }
 
 }  // namespace tiedown

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "TestWorld.h"
+#include "core/EventManager.h"
 
 namespace tiedown {
 namespace {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "TestWorld.h"
+#include "core/EventManager.h"
 
 namespace tiedown {
 namespace {

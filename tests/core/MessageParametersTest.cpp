@@ -2,11 +2,15 @@
 
 #include <gtest/gtest.h>
 
-#include "ui/UIElementType.h"
-#include "ui/WindowType.h"
+#include <cstdint>
 
 namespace tiedown {
 namespace {
+
+// Stand-ins for the interface's window and element kinds, which the bus carries without
+// knowing them (the interface stands on the core, not under it).
+enum class WindowType : std::int32_t { None = 0, MainMenu = 20, Settings = 50 };
+enum class UIElementType : std::int32_t { None = 0, StartRideButton = 10 };
 
 TEST(MessageParametersTest, GetCountsOnlyValuesOfTheWantedType) {
   MessageParameters mixed{UIElementType::StartRideButton, false};

@@ -6,14 +6,18 @@
 #include <limits>
 #include <vector>
 
+#include "core/EventManager.h"
 #include "support/TestWorld.h"
 #include "platform/store/SqliteKeyValueStore.h"
 #include "TempDir.h"
-#include "ui/UIElementType.h"
-#include "ui/WindowType.h"
 
 namespace tiedown::test {
 namespace {
+
+// Stand-ins for the interface's window and element kinds, which the bus carries without
+// knowing them (the interface stands on the core, not under it).
+enum class WindowType : std::int32_t { None = 0, MainMenu = 20, Settings = 50 };
+enum class UIElementType : std::int32_t { None = 0, StartRideButton = 10 };
 
 struct Stored {
   const char* key;

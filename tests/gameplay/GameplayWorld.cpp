@@ -2,13 +2,23 @@
 
 #include <gtest/gtest.h>
 
-#include "GameRegistry.h"
+#include "audio/AudioComponents.h"
+#include "core/CoreComponents.h"
+#include "core/GameManager.h"
+#include "data/DataComponents.h"
+#include "gameplay/GameplayComponents.h"
+#include "gameplay/Level.h"
+#include "motion/MotionComponents.h"
 #include "motion/PoolManager.h"
 #include "motion/TweenManager.h"
 #include "platform/audio/AudioMixer.h"
+#include "platform/audio/WavFile.h"
 #include "platform/assets/Template.h"
 #include "platform/physics/BoxCollider.h"
+#include "platform/physics/PhysicsComponents.h"
 #include "platform/physics/RigidBody.h"
+#include "platform/render/Material.h"
+#include "platform/render/RenderComponents.h"
 #include "platform/scene/Camera.h"
 
 namespace tiedown::test {
@@ -29,9 +39,22 @@ std::string RopeJson(const std::string& id, const std::string& name, const std::
 
 }  // namespace
 
+void RegisterLevelTypes(ComponentRegistry& registry, AssetDatabase& assets) {
+  RegisterCoreComponents(registry);
+  RegisterDataComponents(registry);
+  RegisterMotionComponents(registry);
+  RegisterGameplayComponents(registry);
+  RegisterAudioComponents(registry);
+  RegisterPhysicsComponents(registry);
+  RegisterRenderComponents(registry);
+  RegisterTemplateLoader(assets);
+  RegisterAudioClipLoader(assets);
+  RegisterMaterialLoader(assets);
+  RegisterLevelLoader(assets);
+}
+
 GameplayWorld::GameplayWorld(int levelCount) : assets(std::string(TIEDOWN_SOURCE_DIR) + "/assets", registry) {
-  RegisterGameComponents(registry);
-  RegisterGameAssetLoaders(assets);
+  RegisterLevelTypes(registry, assets);
   world.scene().SetRegistry(&registry);
   assets.SetLog(&world.services().log);
   world.services().physics = &physics;

@@ -21,6 +21,10 @@
 
 namespace tiedown::test {
 
+/// Registers every type a level set-up or a gameplay template may name (the game's folders up
+/// to the gameplay, the physics and the renderer's), and the loaders their files need.
+void RegisterLevelTypes(ComponentRegistry& registry, AssetDatabase& assets);
+
 /// The game's managers in the scene's creation order, with a physics world stepped once per
 /// frame, a kinematic truck and `levelCount` levels whose set-ups are named "Level1", ...,
 /// each holding two active rope units and one inactive. The first frame sends `Home`.

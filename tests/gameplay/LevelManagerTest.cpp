@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include "GameplayWorld.h"
-#include "GameRegistry.h"
 #include "TempDir.h"
 #include "platform/assets/Template.h"
 
@@ -143,9 +142,8 @@ TEST(LevelManagerTest, LevelChangeIsRaisedOnceOnTheNextFrame) {
 TEST(LevelTest, LoadsItsTemplateAndRefusesOtherShapes) {
   test::TempDir dir;
   ComponentRegistry registry;
-  RegisterGameComponents(registry);
   AssetDatabase assets(dir.Path(), registry);
-  RegisterGameAssetLoaders(assets);
+  test::RegisterLevelTypes(registry, assets);
   auto write = [&](const std::string& name, const std::string& text) { std::ofstream(dir.Path() / name) << text; };
   write("setup.json", R"({"objects": [{"name": "Setup", "components": [{"type": "RopeUnit"}]}]})");
   write("one.level.json", R"({"levelSetup": "setup.json"})");

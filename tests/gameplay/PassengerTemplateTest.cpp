@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "../platform/physics/PhysicsScene.h"
-#include "GameRegistry.h"
+#include "GameplayWorld.h"
 #include "core/EventManager.h"
 #include "platform/assets/AssetDatabase.h"
 #include "platform/assets/ComponentRegistry.h"
@@ -35,8 +35,7 @@ TEST(PassengerTemplateTest, StandsUntilTheRideThenSlumpsOntoTheBedInOnePiece) {
   s.world.WithCoreManagers();
   ComponentRegistry registry;
   AssetDatabase assets(std::string(TIEDOWN_SOURCE_DIR) + "/assets", registry);
-  RegisterGameComponents(registry);
-  RegisterGameAssetLoaders(assets);
+  test::RegisterLevelTypes(registry, assets);
   assets.SetLog(&s.world.services().log);
   s.world.scene().SetRegistry(&registry);
   constexpr float kBedTop = 0.15f;

@@ -2,13 +2,15 @@
 
 #include <gtest/gtest.h>
 
-#include "GameRegistry.h"
+#include "core/CoreComponents.h"
+#include "motion/MotionComponents.h"
 
 namespace tiedown::test {
 
 MotionWorld::MotionWorld() : assets(std::string(TIEDOWN_SOURCE_DIR) + "/assets", registry) {
-  RegisterGameComponents(registry);
-  RegisterGameAssetLoaders(assets);
+  RegisterCoreComponents(registry);
+  RegisterMotionComponents(registry);
+  RegisterTemplateLoader(assets);
   world.scene().SetRegistry(&registry);
   assets.SetLog(&world.services().log);
   world.WithCoreManagers();

@@ -9,8 +9,8 @@
 
 namespace tiedown::test {
 
-/// A running game with every game type registered and the repository's asset folder, for
-/// tests that spawn templates. The core managers come first, as in the game scene.
+/// A running game with the core's and motion's types registered and the repository's asset
+/// folder, for tests that spawn templates. The core managers come first, as in the game scene.
 class MotionWorld {
  public:
   static constexpr float kDt = 0.1f;

@@ -11,10 +11,4 @@ TestWorld::~TestWorld() {
   services_.log.RemoveSink(log_);
 }
 
-TestWorld& TestWorld::WithCoreManagers() {
-  Add<EventManager>("EventManager");
-  Add<GameManager>("GameManager");
-  return *this;
-}
-
 }  // namespace tiedown::test

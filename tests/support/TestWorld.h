@@ -3,8 +3,6 @@
 #include <memory>
 #include <string>
 
-#include "core/EventManager.h"
-#include "core/GameManager.h"
 #include "platform/log/CapturingLogSink.h"
 #include "platform/scene/FrameLoop.h"
 #include "platform/scene/Scene.h"
@@ -35,7 +33,8 @@ class TestWorld {
     return object.AddComponent<T>();
   }
 
-  /// The bus and the game manager, first in creation order, as in the game scene.
+  /// The bus and the game manager, first in creation order, as in the game scene. Defined
+  /// with the game's core (TestWorldCore.cpp), so the platform's tests need none of it.
   TestWorld& WithCoreManagers();
 
   void Start() { scene_->Start(); }

@@ -6,11 +6,25 @@
 
 #include "TempDir.h"
 #include "TestWorld.h"
-#include "core/Message.h"
 #include "platform/assets/ComponentRegistry.h"
 #include "platform/assets/Template.h"
+#include "platform/base/EnumTable.h"
 
 namespace tiedown {
+namespace {
+
+// Stands in for the game's bus messages (the platform knows no game types): an enumeration
+// stored by number whose table ends with StartRide.
+enum class Message : std::int32_t { None = 0, Home = 10, StartRide = 300 };
+
+}  // namespace
+
+template <>
+struct EnumTable<Message> {
+  static constexpr EnumMember<Message> members[] = {
+      {Message::None, "None"}, {Message::Home, "Home"}, {Message::StartRide, "StartRide"}};
+};
+
 namespace {
 
 struct Slot {

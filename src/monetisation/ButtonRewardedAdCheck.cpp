@@ -1,4 +1,4 @@
-#include "ui/ButtonRewardedAdCheck.h"
+#include "monetisation/ButtonRewardedAdCheck.h"
 
 #include "monetisation/AdManager.h"
 #include "platform/ui/UiButton.h"

@@ -18,7 +18,7 @@
 #include "platform/app/IUrlOpener.h"
 #include "platform/log/CapturingLogSink.h"
 #include "platform/ui/UiButton.h"
-#include "ui/ButtonRewardedAdCheck.h"
+#include "monetisation/ButtonRewardedAdCheck.h"
 #include "ui/UIManager.h"
 #include "ui/Window.h"
 
