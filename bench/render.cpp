@@ -3,6 +3,11 @@
 // with 4x multisampling, waited for to the end (a software rasteriser draws on its own
 // threads). The difference is what drawing costs a frame; the goal is a whole frame within
 // 16.7 ms. Each case plays the same 300 frames (5 s) of the ride from its start.
+//
+// Then the window's size, 540 x 960, at each step of the window's quality ladder (step 0 the
+// least work, the top step the full look), and, where there is a display (an X server such
+// as Xvfb, or SDL_VIDEODRIVER=offscreen), the windowed game itself paced at 60 frames a
+// second with its quality governor: the frames it managed a second and the step it ended on.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -18,6 +23,9 @@
 #include "core/EventManager.h"
 #include "platform/gl/GlRenderer.h"
 #include "platform/gl/OffscreenRenderer.h"
+#include "platform/render/QualityGovernor.h"
+#include "platform/window/AppWindow.h"
+#include "WindowedRun.h"
 
 namespace tiedown {
 namespace {
@@ -84,8 +92,58 @@ void BM_RideFrameLogicAndRendering(benchmark::State& state) {
   riding.game->SetRenderer(nullptr);
 }
 
+void BM_RideFrameAtQuality(benchmark::State& state) {
+  RidingGame riding;
+  auto offscreen = OffscreenRenderer::Create(540, 960, riding.game->GetServices().log);
+  if (!offscreen) {
+    state.SkipWithError(offscreen.ErrorMessage().c_str());
+    return;
+  }
+  GlRenderer& renderer = offscreen.Value()->Renderer();
+  renderer.SetQuality(QualityGovernor::QualityOf(static_cast<int>(state.range(0))));
+  riding.game->SetRenderer(&renderer);
+  renderer.Render(riding.game->GetScene());
+  offscreen.Value()->Finish();
+  const std::size_t before = bench::AllocationCount();
+  const auto start = std::chrono::steady_clock::now();
+  for (auto _ : state) {
+    riding.game->Frames(1);
+    offscreen.Value()->Finish();
+  }
+  ReportFrames(state, before, start);
+  state.counters["fps"] = 1e3 / state.counters["ms/frame"];
+  riding.game->SetRenderer(nullptr);
+}
+
+void BM_WindowedRideGoverned(benchmark::State& state) {
+  RidingGame riding;
+  auto window = AppWindow::Open({}, riding.game->GetServices().log);
+  if (!window) {
+    state.SkipWithError(window.ErrorMessage().c_str());
+    return;
+  }
+  auto renderer = GlRenderer::Create(riding.game->GetServices().log);
+  if (!renderer) {
+    state.SkipWithError(renderer.ErrorMessage().c_str());
+    return;
+  }
+  const auto start = std::chrono::steady_clock::now();
+  for (auto _ : state) RunInWindow(*riding.game, *window.Value(), *renderer.Value(), kRideFrames * 2, [] { return false; });
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  state.counters["fps"] = kRideFrames * 2 * static_cast<double>(state.iterations()) / seconds;
+  int step = 0;
+  while (step + 1 < QualityGovernor::kSteps && !(QualityGovernor::QualityOf(step) == renderer.Value()->Quality())) ++step;
+  state.counters["final step"] = step;
+}
+
 BENCHMARK(BM_RideFrameLogic)->Iterations(kRideFrames)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_RideFrameLogicAndRendering)->Iterations(kRideFrames)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_RideFrameAtQuality)
+    ->DenseRange(0, QualityGovernor::kSteps - 1)
+    ->Iterations(kRideFrames)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK(BM_WindowedRideGoverned)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 }  // namespace tiedown
