@@ -115,30 +115,69 @@ void BM_RideFrameAtQuality(benchmark::State& state) {
   riding.game->SetRenderer(nullptr);
 }
 
+// The window and its renderer, or why there are none.
+struct RideWindow {
+  std::unique_ptr<AppWindow> window;
+  std::unique_ptr<GlRenderer> renderer;
+
+  bool Open(benchmark::State& state, Log& log) {
+    auto opened = AppWindow::Open({}, log);
+    if (!opened) {
+      state.SkipWithError(opened.ErrorMessage().c_str());
+      return false;
+    }
+    window = std::move(opened).Value();
+    auto made = GlRenderer::Create(log);
+    if (!made) {
+      state.SkipWithError(made.ErrorMessage().c_str());
+      return false;
+    }
+    renderer = std::move(made).Value();
+    return true;
+  }
+};
+
+// As fast as the window goes at one fixed step, each frame drawn, waited for and shown.
+void BM_WindowedRideAtQuality(benchmark::State& state) {
+  RidingGame riding;
+  RideWindow w;
+  if (!w.Open(state, riding.game->GetServices().log)) return;
+  w.renderer->SetQuality(QualityGovernor::QualityOf(static_cast<int>(state.range(0))));
+  riding.game->SetWindowRenderer(w.renderer.get());
+  const auto start = std::chrono::steady_clock::now();
+  for (auto _ : state) {
+    w.window->Pump(riding.game->GetServices().input);
+    w.renderer->SetTarget(0, w.window->DrawableWidth(), w.window->DrawableHeight());
+    riding.game->Advance(Game::kHeadlessFrame);
+    w.renderer->Finish();
+    w.window->Present();
+  }
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  state.counters["fps"] = static_cast<double>(state.iterations()) / seconds;
+  riding.game->SetWindowRenderer(nullptr);
+}
+
 void BM_WindowedRideGoverned(benchmark::State& state) {
   RidingGame riding;
-  auto window = AppWindow::Open({}, riding.game->GetServices().log);
-  if (!window) {
-    state.SkipWithError(window.ErrorMessage().c_str());
-    return;
-  }
-  auto renderer = GlRenderer::Create(riding.game->GetServices().log);
-  if (!renderer) {
-    state.SkipWithError(renderer.ErrorMessage().c_str());
-    return;
-  }
+  RideWindow w;
+  if (!w.Open(state, riding.game->GetServices().log)) return;
   const auto start = std::chrono::steady_clock::now();
-  for (auto _ : state) RunInWindow(*riding.game, *window.Value(), *renderer.Value(), kRideFrames * 2, [] { return false; });
+  for (auto _ : state) RunInWindow(*riding.game, *w.window, *w.renderer, kRideFrames * 2, [] { return false; });
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   state.counters["fps"] = kRideFrames * 2 * static_cast<double>(state.iterations()) / seconds;
   int step = 0;
-  while (step + 1 < QualityGovernor::kSteps && !(QualityGovernor::QualityOf(step) == renderer.Value()->Quality())) ++step;
+  while (step + 1 < QualityGovernor::kSteps && !(QualityGovernor::QualityOf(step) == w.renderer->Quality())) ++step;
   state.counters["final step"] = step;
 }
 
 BENCHMARK(BM_RideFrameLogic)->Iterations(kRideFrames)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_RideFrameLogicAndRendering)->Iterations(kRideFrames)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_RideFrameAtQuality)
+    ->DenseRange(0, QualityGovernor::kSteps - 1)
+    ->Iterations(kRideFrames)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK(BM_WindowedRideAtQuality)
     ->DenseRange(0, QualityGovernor::kSteps - 1)
     ->Iterations(kRideFrames)
     ->Unit(benchmark::kMillisecond)

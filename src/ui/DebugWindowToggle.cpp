@@ -1,5 +1,6 @@
 #include "ui/DebugWindowToggle.h"
 
+#include "platform/scene/SceneObject.h"
 #include "platform/ui/UiButton.h"
 #include "ui/DebugManager.h"
 
