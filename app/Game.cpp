@@ -185,17 +185,21 @@ Result<PngImage> Game::DrawScreen(int scaleFactor) {
   if (!windowRenderer_)
     return DrawOffscreen(options_.screenshotWidth * scaleFactor, options_.screenshotHeight * scaleFactor);
   // The window's frame has been drawn and not yet shown; this draws it once more into an
-  // image of its own and gives the window back its target.
+  // image of its own, at full quality whatever the window's frames can afford, and gives the
+  // window back its target and quality.
   GlRenderer& renderer = *windowRenderer_;
   const unsigned framebuffer = renderer.TargetFramebuffer();
   const int width = renderer.TargetWidth(), height = renderer.TargetHeight();
+  const RenderQuality quality = renderer.Quality();
   auto image = ImageFramebuffer::Create(width * scaleFactor, height * scaleFactor);
   if (!image) return Error{image.ErrorMessage()};
   ImageFramebuffer& target = *image.Value();
   renderer.SetTarget(target.Handle(), target.Width(), target.Height());
+  renderer.SetQuality({});
   renderer.Render(*scene_);
   PngImage png{target.Width(), target.Height(), target.Read()};
   renderer.SetTarget(framebuffer, width, height);
+  renderer.SetQuality(quality);
   return png;
 }
 

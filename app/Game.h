@@ -81,8 +81,8 @@ class Game {
   /// be withdrawn (null) first.
   void SetRenderer(IRenderer* renderer);
   /// The same for a window's GL renderer, which in-game screenshots then draw with: into an
-  /// image of its target's size times the scale, in the window's context. Without one they
-  /// draw offscreen at the screenshot size times the scale.
+  /// image of its target's size times the scale, at full quality, in the window's context.
+  /// Without one they draw offscreen at the screenshot size times the scale.
   void SetWindowRenderer(GlRenderer* renderer);
   /// Draws the scene as it stands offscreen at the screenshot size and writes it as a PNG
   /// file. The offscreen GL is made at the first screenshot, so runs that take none never

@@ -2,7 +2,11 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <thread>
+
+#include "platform/log/Log.h"
+#include "platform/render/QualityGovernor.h"
 
 namespace tiedown {
 
@@ -12,6 +16,9 @@ void RunInWindow(Game& game, AppWindow& window, GlRenderer& renderer, std::optio
   const auto period = std::chrono::duration_cast<SteadyClock::duration>(std::chrono::duration<double>(Game::kHeadlessFrame));
   // A frame after a long stall (a dragged window, a debugger) counts as at most this long.
   constexpr float kLongestFrame = 0.25f;
+  QualityGovernor governor;
+  renderer.SetQuality(governor.Quality());
+  game.GetServices().Provide<QualityGovernor>(&governor);
   game.SetWindowRenderer(&renderer);
   auto last = SteadyClock::now();
   auto next = last + period;
@@ -32,7 +39,18 @@ void RunInWindow(Game& game, AppWindow& window, GlRenderer& renderer, std::optio
     const auto now = SteadyClock::now();
     game.Advance(std::min(std::chrono::duration<float>(now - last).count(), kLongestFrame));
     last = now;
+    renderer.Finish();
+    const auto drawn = SteadyClock::now();
     window.Present();
+    // With vsync, showing waits for the display: only the drawing tells how much room is left.
+    const double took = std::chrono::duration<double>((window.Vsync() ? drawn : SteadyClock::now()) - now).count();
+    if (governor.FrameTook(took)) {
+      renderer.SetQuality(governor.Quality());
+      char line[80];
+      std::snprintf(line, sizeof line, "Render quality %d/%d (frames took %.1f ms)", governor.Step() + 1,
+                    QualityGovernor::kSteps, governor.SmoothedSeconds() * 1e3);
+      game.GetServices().log.Info(line);
+    }
     ++done;
     if (!window.Vsync()) {
       std::this_thread::sleep_until(next);
@@ -41,6 +59,7 @@ void RunInWindow(Game& game, AppWindow& window, GlRenderer& renderer, std::optio
     }
   }
   game.SetWindowRenderer(nullptr);
+  game.GetServices().Provide<QualityGovernor>(nullptr);
 }
 
 }  // namespace tiedown

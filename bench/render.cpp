@@ -5,6 +5,11 @@
 // 16.7 ms. Each case plays the same 300 frames (5 s) of the ride from its start. The
 // rasteriser's thread count is set (LP_NUM_THREADS, 4 unless given) and printed: left to
 // itself it takes one per core, and the figure would say more about the machine than the game.
+//
+// Then the window's size, 540 x 960, at each step of the window's quality ladder (step 0 the
+// least work, the top step the full look), and, where there is a display (an X server such
+// as Xvfb, or SDL_VIDEODRIVER=offscreen), the windowed game itself paced at 60 frames a
+// second with its quality governor: the frames it managed a second and the step it ended on.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -21,6 +26,9 @@
 #include "core/EventManager.h"
 #include "platform/gl/GlRenderer.h"
 #include "platform/gl/OffscreenRenderer.h"
+#include "platform/render/QualityGovernor.h"
+#include "platform/window/AppWindow.h"
+#include "WindowedRun.h"
 
 namespace tiedown {
 namespace {
@@ -87,6 +95,84 @@ void BM_RideFrameLogicAndRendering(benchmark::State& state) {
   riding.game->SetRenderer(nullptr);
 }
 
+void BM_RideFrameAtQuality(benchmark::State& state) {
+  RidingGame riding;
+  auto offscreen = OffscreenRenderer::Create(540, 960, riding.game->GetServices().log);
+  if (!offscreen) {
+    state.SkipWithError(offscreen.ErrorMessage().c_str());
+    return;
+  }
+  GlRenderer& renderer = offscreen.Value()->Renderer();
+  renderer.SetQuality(QualityGovernor::QualityOf(static_cast<int>(state.range(0))));
+  riding.game->SetRenderer(&renderer);
+  renderer.Render(riding.game->GetScene());
+  offscreen.Value()->Finish();
+  const std::size_t before = bench::AllocationCount();
+  const auto start = std::chrono::steady_clock::now();
+  for (auto _ : state) {
+    riding.game->Frames(1);
+    offscreen.Value()->Finish();
+  }
+  ReportFrames(state, before, start);
+  state.counters["fps"] = 1e3 / state.counters["ms/frame"];
+  riding.game->SetRenderer(nullptr);
+}
+
+// The window and its renderer, or why there are none.
+struct RideWindow {
+  std::unique_ptr<AppWindow> window;
+  std::unique_ptr<GlRenderer> renderer;
+
+  bool Open(benchmark::State& state, Log& log) {
+    auto opened = AppWindow::Open({}, log);
+    if (!opened) {
+      state.SkipWithError(opened.ErrorMessage().c_str());
+      return false;
+    }
+    window = std::move(opened).Value();
+    auto made = GlRenderer::Create(log);
+    if (!made) {
+      state.SkipWithError(made.ErrorMessage().c_str());
+      return false;
+    }
+    renderer = std::move(made).Value();
+    return true;
+  }
+};
+
+// As fast as the window goes at one fixed step, each frame drawn, waited for and shown.
+void BM_WindowedRideAtQuality(benchmark::State& state) {
+  RidingGame riding;
+  RideWindow w;
+  if (!w.Open(state, riding.game->GetServices().log)) return;
+  w.renderer->SetQuality(QualityGovernor::QualityOf(static_cast<int>(state.range(0))));
+  riding.game->SetWindowRenderer(w.renderer.get());
+  const auto start = std::chrono::steady_clock::now();
+  for (auto _ : state) {
+    w.window->Pump(riding.game->GetServices().input);
+    w.renderer->SetTarget(0, w.window->DrawableWidth(), w.window->DrawableHeight());
+    riding.game->Advance(Game::kHeadlessFrame);
+    w.renderer->Finish();
+    w.window->Present();
+  }
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  state.counters["fps"] = static_cast<double>(state.iterations()) / seconds;
+  riding.game->SetWindowRenderer(nullptr);
+}
+
+void BM_WindowedRideGoverned(benchmark::State& state) {
+  RidingGame riding;
+  RideWindow w;
+  if (!w.Open(state, riding.game->GetServices().log)) return;
+  const auto start = std::chrono::steady_clock::now();
+  for (auto _ : state) RunInWindow(*riding.game, *w.window, *w.renderer, kRideFrames * 2, [] { return false; });
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  state.counters["fps"] = kRideFrames * 2 * static_cast<double>(state.iterations()) / seconds;
+  int step = 0;
+  while (step + 1 < QualityGovernor::kSteps && !(QualityGovernor::QualityOf(step) == w.renderer->Quality())) ++step;
+  state.counters["final step"] = step;
+}
+
 }  // namespace
 }  // namespace tiedown
 
@@ -101,6 +187,14 @@ int main(int argc, char** argv) {
       ->Iterations(frames)->Unit(benchmark::kMillisecond)->UseRealTime();
   benchmark::RegisterBenchmark("BM_RideFrameLogicAndRendering", tiedown::BM_RideFrameLogicAndRendering)
       ->Iterations(frames)->Unit(benchmark::kMillisecond)->UseRealTime();
+  for (int step = 0; step < tiedown::QualityGovernor::kSteps; ++step) {
+    benchmark::RegisterBenchmark("BM_RideFrameAtQuality", tiedown::BM_RideFrameAtQuality)
+        ->Arg(step)->Iterations(frames)->Unit(benchmark::kMillisecond)->UseRealTime();
+    benchmark::RegisterBenchmark("BM_WindowedRideAtQuality", tiedown::BM_WindowedRideAtQuality)
+        ->Arg(step)->Iterations(frames)->Unit(benchmark::kMillisecond)->UseRealTime();
+  }
+  benchmark::RegisterBenchmark("BM_WindowedRideGoverned", tiedown::BM_WindowedRideGoverned)
+      ->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
   return tiedown::bench::RunWithRatios(arguments, {{"BM_RideFrameLogicAndRendering", "BM_RideFrameLogic", 0}},
                                        {{"BM_RideFrameLogicAndRendering", 1000.0 / 60.0, "a whole frame"}});
 }

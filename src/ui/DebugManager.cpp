@@ -1,6 +1,8 @@
 #include "ui/DebugManager.h"
 
+#include "platform/render/QualityGovernor.h"
 #include "platform/scene/Scene.h"
+#include "platform/scene/SceneObject.h"
 #include "platform/services/Services.h"
 #include "platform/ui/LogConsole.h"
 #include "platform/ui/TextLabel.h"
@@ -21,6 +23,12 @@ void DebugManager::OnDestruction() {
   // The buttons may outlive the manager; a click must not reach it once it is gone.
   if (showMediationDebuggerButton) showMediationDebuggerButton->Clicks().Remove(this);
   if (showConsoleButton) showConsoleButton->Clicks().Remove(this);
+}
+
+void DebugManager::HandleFrame() {
+  if (!frameText || !container || !container->IsActiveSelf()) return;
+  const QualityGovernor* governor = GetScene().GetServices().Find<QualityGovernor>();
+  frameText->SetText(governor ? governor->Summary() : "full quality \xC2\xB7 not governed");
 }
 
 void DebugManager::ToggleDebugWindow(bool value) { container->SetActive(value); }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "core/ManagedBehaviour.h"
@@ -13,8 +14,10 @@ class UiButton;
 
 /// Owns the hidden debug panel (`container`), closed until a `DebugButton` reaches its count
 /// or `ToggleDebugWindow(true)` is called. The panel shows the app's version in every label
-/// of `versionTexts` and offers two buttons: the ad SDK's mediation debugger and the in-game
-/// log console. The manager's own object must stay active (the debug button finds it with an
+/// of `versionTexts`, and while open the window's frame time and render quality step in
+/// `frameText` ("16.7 ms · quality 5/5", from the `QualityGovernor` in the scene's services;
+/// a run without one, headless, draws at full quality), and offers two buttons: the ad SDK's
+/// mediation debugger and the in-game log console. The manager's own object must stay active (the debug button finds it with an
 /// active-only search), so it is never the panel itself. Talks to no manager and not to the bus.
 class DebugManager final : public ManagedBehaviour {
  public:
@@ -22,6 +25,7 @@ class DebugManager final : public ManagedBehaviour {
   Ref<UiButton> showConsoleButton;
   Ref<SceneObject> container;
   std::vector<Ref<TextLabel>> versionTexts;
+  Ref<TextLabel> frameText;
 
   /// Opens (true) or closes the panel: a target for scene controls.
   void ToggleDebugWindow(bool value);
@@ -33,6 +37,8 @@ class DebugManager final : public ManagedBehaviour {
   /// Closes the panel, wires the two buttons and fills the version labels.
   void OnCreate() override;
   void OnDestruction() override;
+  /// Refreshes the frame text while the panel is open.
+  void HandleFrame() override;
 };
 
 }  // namespace tiedown

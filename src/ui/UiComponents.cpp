@@ -90,7 +90,8 @@ void RegisterUiComponents(ComponentRegistry& registry) {
       .Field("showMediationDebuggerButton", &DebugManager::showMediationDebuggerButton)
       .Field("showConsoleButton", &DebugManager::showConsoleButton)
       .Field("container", &DebugManager::container)
-      .Field("versionTexts", &DebugManager::versionTexts);
+      .Field("versionTexts", &DebugManager::versionTexts)
+      .Field("frameText", &DebugManager::frameText);
   registry.Component<DebugWindowToggle>("DebugWindowToggle")
       .Field("manager", &DebugWindowToggle::manager)
       .Field("value", &DebugWindowToggle::value);

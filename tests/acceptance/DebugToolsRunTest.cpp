@@ -8,11 +8,13 @@
 #include "Game.h"
 #include "app/ShippedGame.h"
 #include "platform/app/IUrlOpener.h"
-#include "platform/gl/PngImage.h"
 #include "platform/ads/LocalAdSdk.h"
+#include "platform/gl/PngImage.h"
 #include "platform/log/CapturingLogSink.h"
 #include "platform/scene/Scene.h"
+#include "platform/scene/SceneObject.h"
 #include "platform/scene/UIRect.h"
+#include "platform/ui/TextLabel.h"
 #include "ui/ScreenshotMaker_v2.h"
 
 namespace tiedown {
@@ -61,8 +63,9 @@ struct DebugRun {
   }
 };
 
-// A tester's way in: settings, five taps on the version (four do nothing), the panel, the
-// console with the log in it, closed again; the panel closes by its own button.
+// A tester's way in: settings, five taps on the version (four do nothing), the panel (with
+// the frame figures), the console with the log in it, closed again; the panel closes by its
+// own button.
 TEST(DebugToolsRunTest, FiveTapsOnTheVersionOpenThePanelAndThePanelOpensTheConsole) {
   DebugRun run;
   run.Click("MainMenuSettings");
@@ -72,6 +75,9 @@ TEST(DebugToolsRunTest, FiveTapsOnTheVersionOpenThePanelAndThePanelOpensTheConso
   run.Click("SettingsVersion");
   ASSERT_TRUE(run.Active("DebugPanel"));
   EXPECT_TRUE(run.Active("SettingsWindow")) << "the panel opens over the settings";
+  EXPECT_EQ(run.game.GetScene().Find("DebugFrame")->GetComponent<TextLabel>()->Text(),
+            "full quality \xC2\xB7 not governed")
+      << "headless frames are neither timed nor governed";
   run.Click("DebugShowConsole");
   EXPECT_TRUE(run.Active("LogConsoleView"));
   run.game.GetServices().input.KeyDown("Escape");

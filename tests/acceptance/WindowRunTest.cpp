@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <regex>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -18,6 +19,9 @@
 #include "TempDir.h"
 #include "WindowedRun.h"
 #include "platform/gl/PngImage.h"
+#include "platform/scene/SceneObject.h"
+#include "platform/ui/TextLabel.h"
+#include "ui/DebugManager.h"
 #include "ui/UIManager.h"
 
 namespace tiedown {
@@ -139,6 +143,7 @@ class InWindow {
     game.Quit();
   }
   std::uint64_t Frames() const { return game_->GetScene().GetTime().FrameCount(); }
+  Game& GameOf() const { return *game_; }
   std::vector<std::string> AppEvents() const {
     std::vector<std::string> types;
     for (const auto& line : test::JsonLines(data / "app-events.jsonl")) types.push_back(line.value("type", "-"));
@@ -248,6 +253,19 @@ TEST(WindowRunTest, AHeldEscapeIsOneBackPressThroughItsAutoRepeat) {
   });
   EXPECT_TRUE(opened) << "the press opened the settings";
   EXPECT_TRUE(openAfterRepeats) << "no repeat closed them";
+}
+
+// In the window the frames are timed and governed: the debug panel, opened, shows the
+// smoothed frame time and the quality step.
+TEST(WindowRunTest, TheDebugPanelShowsTheWindowsFrameTimeAndQualityStep) {
+  InWindow run;
+  std::string shown;
+  run.Run([&](int pass) {
+    if (pass == 3) run.GameOf().GetScene().FindComponent<DebugManager>()->ToggleDebugWindow(true);
+    if (pass == 40) shown = run.GameOf().GetScene().Find("DebugFrame")->GetComponent<TextLabel>()->Text();
+    return pass < 40;
+  });
+  EXPECT_TRUE(std::regex_match(shown, std::regex(R"([0-9]+\.[0-9] ms \xC2\xB7 quality [1-5]/5)"))) << shown;
 }
 
 }  // namespace

@@ -35,8 +35,6 @@
 namespace tiedown {
 namespace {
 
-constexpr int kShadowMapSize = 2048;
-constexpr int kWantedSamples = 4;
 // The overlay's space; the quads say so in their own contract.
 constexpr Vec2 kOverlayReference{1080, 1920};
 // A rope with no mesh renderer of its own still shows, in the darkest rope colour.
@@ -115,6 +113,11 @@ Result<Program> Link(const std::string& header, const char* vertex, const char* 
 
 void* Offset(std::size_t bytes) { return reinterpret_cast<void*>(bytes); }
 
+struct PixelRect {
+  GLint x, y;
+  GLsizei width, height;
+};
+
 struct ParticleVertex {
   Vec3 position;
   Vec2 corner;
@@ -156,19 +159,25 @@ struct StreamBuffer {
 
 struct GlRenderer::State {
   Log* log = nullptr;
-  // Framebuffer and the frames' multisampled buffer.
+  // Framebuffer, the frames' multisampled buffer and the smaller one of a render scale below 1.
   GLuint target = 0;
   int width = 0, height = 0;
+  RenderQuality quality;
+  // What the GL offers (0 once a multisampled buffer has failed), and what frames use now.
+  int maxSamples = 0;
   int samples = 0;
   GLuint msaaFbo = 0, msaaColor = 0, msaaDepth = 0;
-  int msaaWidth = 0, msaaHeight = 0;
+  int msaaWidth = 0, msaaHeight = 0, msaaSamples = 0;
+  GLuint scaledFbo = 0, scaledColor = 0, scaledDepth = 0;
+  int scaledWidth = 0, scaledHeight = 0;
   // Shadow map.
   GLuint shadowFbo = 0, shadowTexture = 0;
+  int shadowSize = 0;
   // Programs and their uniforms.
   Program lit, depth, particle, overlay, sky;
   struct {
     GLint viewProjection, model, normalMatrix, lightViewProjection, color, toLight, lightColor, intensity, ambient,
-        shadowMap, shadowTexel, shadows, shadowStrength, eye, fogColor, fogRange;
+        shadowMap, shadowTexel, shadowTaps, shadows, shadowStrength, eye, fogColor, fogRange;
   } litU{};
   GLint depthLightViewProjection = -1, depthModel = -1;
   GLint particleViewProjection = -1;
@@ -233,7 +242,12 @@ struct GlRenderer::State {
 
   ~State();
   Result<void> Build();
-  void EnsureFrameBuffer();
+  void EnsureBuffers(int sceneWidth, int sceneHeight, bool scaled);
+  void EnsureMultisampled(int sceneWidth, int sceneHeight);
+  void EnsureScaled(int sceneWidth, int sceneHeight);
+  void EnsureShadowMap();
+  glm::mat4 LightViewProjection();
+  void Resolve(int sceneWidth, int sceneHeight, bool scaled);
   void Collect(const Transform& transform);
   void CollectRope(const Rope& rope, const MeshRenderer* renderer);
   GLuint TextureFor(const std::shared_ptr<const Image2D>& image);
@@ -253,10 +267,10 @@ GlRenderer::State::~State() {
   glDeleteBuffers(static_cast<GLsizei>(std::size(buffers)), buffers);
   const GLuint arrays[] = {meshVao, skyVao, ropes.vao, particles.vao, overlays.vao};
   glDeleteVertexArrays(static_cast<GLsizei>(std::size(arrays)), arrays);
-  const GLuint framebuffers[] = {msaaFbo, shadowFbo};
-  glDeleteFramebuffers(2, framebuffers);
-  const GLuint renderbuffers[] = {msaaColor, msaaDepth};
-  glDeleteRenderbuffers(2, renderbuffers);
+  const GLuint framebuffers[] = {msaaFbo, scaledFbo, shadowFbo};
+  glDeleteFramebuffers(3, framebuffers);
+  const GLuint renderbuffers[] = {msaaColor, msaaDepth, scaledColor, scaledDepth};
+  glDeleteRenderbuffers(4, renderbuffers);
   for (const Program* p : {&lit, &depth, &particle, &overlay, &sky}) glDeleteProgram(p->id);
 }
 
@@ -292,7 +306,7 @@ Result<void> GlRenderer::State::Build() {
   litU = {lit.Uniform("uViewProjection"), lit.Uniform("uModel"),     lit.Uniform("uNormalMatrix"),
           lit.Uniform("uLightViewProjection"), lit.Uniform("uColor"), lit.Uniform("uToLight"),
           lit.Uniform("uLightColor"),     lit.Uniform("uIntensity"), lit.Uniform("uAmbient"),
-          lit.Uniform("uShadowMap"),      lit.Uniform("uShadowTexel"), lit.Uniform("uShadows"),
+          lit.Uniform("uShadowMap"),      lit.Uniform("uShadowTexel"), lit.Uniform("uShadowTaps"), lit.Uniform("uShadows"),
           lit.Uniform("uShadowStrength"), lit.Uniform("uEye"),            lit.Uniform("uFogColor"),  lit.Uniform("uFogRange")};
   depthLightViewProjection = depth.Uniform("uLightViewProjection");
   depthModel = depth.Uniform("uModel");
@@ -380,9 +394,7 @@ Result<void> GlRenderer::State::Build() {
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
 
   glGenTextures(1, &shadowTexture);
-  glBindTexture(GL_TEXTURE_2D, shadowTexture);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, kShadowMapSize, kShadowMapSize, 0, GL_DEPTH_COMPONENT,
-               GL_UNSIGNED_INT, nullptr);
+  EnsureShadowMap();
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -399,37 +411,75 @@ Result<void> GlRenderer::State::Build() {
     return Error{"the GL cannot draw into a depth texture for the shadow map"};
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
 
-  GLint maxSamples = 0;
-  glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
-  samples = std::min(kWantedSamples, static_cast<int>(maxSamples));
+  GLint offered = 0;
+  glGetIntegerv(GL_MAX_SAMPLES, &offered);
+  maxSamples = offered;
+  samples = std::min(quality.samples, maxSamples);
   if (samples < 2) samples = 0;
   if (const GLenum error = glGetError(); error != GL_NO_ERROR)
     return Error{"setting up the renderer left GL error " + std::to_string(error)};
   return {};
 }
 
-void GlRenderer::State::EnsureFrameBuffer() {
-  if (samples == 0 || (msaaFbo && msaaWidth == width && msaaHeight == height)) return;
+void GlRenderer::State::EnsureBuffers(int sceneWidth, int sceneHeight, bool scaled) {
+  samples = std::min(quality.samples, maxSamples);
+  if (samples < 2) samples = 0;
+  if (samples > 0) EnsureMultisampled(sceneWidth, sceneHeight);
+  if (scaled) EnsureScaled(sceneWidth, sceneHeight);
+  EnsureShadowMap();
+}
+
+void GlRenderer::State::EnsureMultisampled(int sceneWidth, int sceneHeight) {
+  if (msaaFbo && msaaWidth == sceneWidth && msaaHeight == sceneHeight && msaaSamples == samples) return;
   if (!msaaFbo) {
     glGenFramebuffers(1, &msaaFbo);
     glGenRenderbuffers(1, &msaaColor);
     glGenRenderbuffers(1, &msaaDepth);
   }
-  msaaWidth = width;
-  msaaHeight = height;
+  msaaWidth = sceneWidth;
+  msaaHeight = sceneHeight;
+  msaaSamples = samples;
   glBindRenderbuffer(GL_RENDERBUFFER, msaaColor);
-  glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, width, height);
+  glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, sceneWidth, sceneHeight);
   glBindRenderbuffer(GL_RENDERBUFFER, msaaDepth);
-  glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH_COMPONENT24, width, height);
+  glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH_COMPONENT24, sceneWidth, sceneHeight);
   glBindFramebuffer(GL_FRAMEBUFFER, msaaFbo);
   glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, msaaColor);
   glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, msaaDepth);
   if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
     // Said once: from here on frames go straight into the target, without smoothing.
     log->Warning("The GL has no complete " + std::to_string(samples) + "x multisampled buffer of " +
-                 std::to_string(width) + "x" + std::to_string(height) + "; drawing without multisampling");
-    samples = 0;
+                 std::to_string(sceneWidth) + "x" + std::to_string(sceneHeight) + "; drawing without multisampling");
+    samples = maxSamples = 0;
   }
+}
+
+// The world at a render scale below 1: drawn here (or resolved here from the multisampled
+// buffer), then stretched onto the target.
+void GlRenderer::State::EnsureScaled(int sceneWidth, int sceneHeight) {
+  if (scaledFbo && scaledWidth == sceneWidth && scaledHeight == sceneHeight) return;
+  if (!scaledFbo) {
+    glGenFramebuffers(1, &scaledFbo);
+    glGenRenderbuffers(1, &scaledColor);
+    glGenRenderbuffers(1, &scaledDepth);
+  }
+  scaledWidth = sceneWidth;
+  scaledHeight = sceneHeight;
+  glBindRenderbuffer(GL_RENDERBUFFER, scaledColor);
+  glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, sceneWidth, sceneHeight);
+  glBindRenderbuffer(GL_RENDERBUFFER, scaledDepth);
+  glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, sceneWidth, sceneHeight);
+  glBindFramebuffer(GL_FRAMEBUFFER, scaledFbo);
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, scaledColor);
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, scaledDepth);
+}
+
+void GlRenderer::State::EnsureShadowMap() {
+  const int size = std::max(quality.shadowMapSize, 16);
+  if (size == shadowSize) return;
+  shadowSize = size;
+  glBindTexture(GL_TEXTURE_2D, shadowTexture);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
 }
 
 void GlRenderer::State::Collect(const Transform& transform) {
@@ -534,7 +584,7 @@ GLuint GlRenderer::State::TextureFor(const std::shared_ptr<const Image2D>& image
 
 void GlRenderer::State::DrawShadows(const glm::mat4& lightViewProjection) {
   glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
-  glViewport(0, 0, kShadowMapSize, kShadowMapSize);
+  glViewport(0, 0, shadowSize, shadowSize);
   glDisable(GL_SCISSOR_TEST);
   // Without the depth test GL writes no depth at all.
   glEnable(GL_DEPTH_TEST);
@@ -572,7 +622,8 @@ void GlRenderer::State::DrawWorld(const glm::mat4& viewProjection, const glm::ma
   glActiveTexture(GL_TEXTURE0);
   glBindTexture(GL_TEXTURE_2D, shadowTexture);
   glUniform1i(litU.shadowMap, 0);
-  glUniform1f(litU.shadowTexel, 1.0f / kShadowMapSize);
+  glUniform1f(litU.shadowTexel, 1.0f / static_cast<float>(shadowSize));
+  glUniform1i(litU.shadowTaps, quality.shadowTaps);
   glUniform1f(litU.shadows, shadows ? 1.0f : 0.0f);
   glUniform1f(litU.shadowStrength, sun.shadowStrength);
   const Vec3 eye = cam.GetTransform().Position();
@@ -701,6 +752,53 @@ void GlRenderer::State::DrawOverlay(const DrawList2D& list) {
   glDisable(GL_BLEND);
 }
 
+namespace {
+
+// Where the camera's view goes in a buffer of `width` x `height` pixels.
+PixelRect ViewportIn(Vec2 screen, int width, int height) {
+  const Letterbox box{screen, {static_cast<float>(width), static_cast<float>(height)}};
+  const Letterbox::Rect view = box.Viewport();
+  return {static_cast<GLint>(std::lround(view.x)), static_cast<GLint>(std::lround(view.y)),
+          static_cast<GLsizei>(std::lround(view.width)), static_cast<GLsizei>(std::lround(view.height))};
+}
+
+}  // namespace
+
+// The shadow map covers a square of ground around where the camera looks, snapped to whole
+// texels so that edges do not crawl as the camera follows the truck.
+glm::mat4 GlRenderer::State::LightViewProjection() {
+  sunTravel = light ? light->GetTransform().Forward() : kDefaultSunTravel;
+  const glm::vec3 d = glm::normalize(ToGlm(sunTravel));
+  const Vec3 eye = camera->GetTransform().Position(), forward = camera->GetTransform().Forward();
+  Vec3 focus = eye + forward * 12.0f;
+  if (forward.y < -0.05f) focus = eye + forward * std::min(-eye.y / forward.y, 40.0f);
+  const float extent = (light ? *light : defaultSun).shadowDistance;
+  const glm::vec3 up = std::abs(d.y) > 0.99f ? glm::vec3(0, 0, 1) : glm::vec3(0, 1, 0);
+  glm::mat4 lightView = glm::lookAtLH(ToGlm(focus) - d * 50.0f, ToGlm(focus), up);
+  const float texel = 2 * extent / static_cast<float>(shadowSize);
+  const glm::vec4 origin = lightView * glm::vec4(ToGlm(focus), 1);
+  lightView = glm::translate(glm::mat4(1.0f), glm::vec3(std::round(origin.x / texel) * texel - origin.x,
+                                                        std::round(origin.y / texel) * texel - origin.y, 0)) *
+              lightView;
+  return glm::orthoLH_NO(-extent, extent, -extent, extent, 1.0f, 120.0f) * lightView;
+}
+
+// From the buffer the world was drawn into to the target: the multisampled one resolved at
+// its own size, the scaled one stretched (smoothly) onto the target's.
+void GlRenderer::State::Resolve(int sceneWidth, int sceneHeight, bool scaled) {
+  if (samples > 0) {
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, msaaFbo);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, scaled ? scaledFbo : target);
+    glBlitFramebuffer(0, 0, sceneWidth, sceneHeight, 0, 0, sceneWidth, sceneHeight, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+  }
+  if (scaled) {
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, scaledFbo);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, target);
+    glBlitFramebuffer(0, 0, sceneWidth, sceneHeight, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+  }
+  glBindFramebuffer(GL_FRAMEBUFFER, target);
+}
+
 void GlRenderer::State::DrawFrame(Scene& scene) {
   if (width <= 0 || height <= 0) return;
   items.clear();
@@ -712,51 +810,37 @@ void GlRenderer::State::DrawFrame(Scene& scene) {
   sky_ = nullptr;
   for (const Transform* root : scene.Roots()) Collect(*root);
 
-  EnsureFrameBuffer();
-  const GLuint drawInto = samples > 0 ? msaaFbo : target;
+  const bool scaled = quality.renderScale < 1;
+  const float scale = std::clamp(quality.renderScale, 0.1f, 1.0f);
+  const int sceneWidth = scaled ? std::max(1, static_cast<int>(std::lround(static_cast<float>(width) * scale))) : width;
+  const int sceneHeight =
+      scaled ? std::max(1, static_cast<int>(std::lround(static_cast<float>(height) * scale))) : height;
+  EnsureBuffers(sceneWidth, sceneHeight, scaled);
+  const GLuint drawInto = samples > 0 ? msaaFbo : scaled ? scaledFbo : target;
   if (!ropeMesh.indices.empty())
     ropes.Upload(ropeMesh.vertices.data(), ropeMesh.vertices.size() * sizeof(MeshData::Vertex),
                  ropeMesh.indices.data(), ropeMesh.indices.size() * sizeof(std::uint32_t));
 
   const Vec2 screen = camera ? camera->screenSize : kOverlayReference;
-  const Letterbox box{screen, {static_cast<float>(width), static_cast<float>(height)}};
-  const Letterbox::Rect view = box.Viewport();
-  const auto vx = static_cast<GLint>(std::lround(view.x)), vy = static_cast<GLint>(std::lround(view.y));
-  const auto vw = static_cast<GLsizei>(std::lround(view.width)), vh = static_cast<GLsizei>(std::lround(view.height));
-
+  const PixelRect view = ViewportIn(screen, sceneWidth, sceneHeight);
   glm::mat4 lightViewProjection(1.0f);
   bool shadows = false;
   if (camera) {
-    // The shadow map covers a square of ground around where the camera looks, snapped to
-    // whole texels so that edges do not crawl as the camera follows the truck.
-    sunTravel = light ? light->GetTransform().Forward() : kDefaultSunTravel;
-    const glm::vec3 d = glm::normalize(ToGlm(sunTravel));
-    const Vec3 eye = camera->GetTransform().Position(), forward = camera->GetTransform().Forward();
-    Vec3 focus = eye + forward * 12.0f;
-    if (forward.y < -0.05f) focus = eye + forward * std::min(-eye.y / forward.y, 40.0f);
-    const float extent = (light ? *light : defaultSun).shadowDistance;
-    const glm::vec3 up = std::abs(d.y) > 0.99f ? glm::vec3(0, 0, 1) : glm::vec3(0, 1, 0);
-    glm::mat4 lightView = glm::lookAtLH(ToGlm(focus) - d * 50.0f, ToGlm(focus), up);
-    const float texel = 2 * extent / kShadowMapSize;
-    const glm::vec4 origin = lightView * glm::vec4(ToGlm(focus), 1);
-    lightView = glm::translate(glm::mat4(1.0f), glm::vec3(std::round(origin.x / texel) * texel - origin.x,
-                                                          std::round(origin.y / texel) * texel - origin.y, 0)) *
-                lightView;
-    lightViewProjection = glm::orthoLH_NO(-extent, extent, -extent, extent, 1.0f, 120.0f) * lightView;
+    lightViewProjection = LightViewProjection();
     shadows = !items.empty() || !ropeDraws.empty();
     if (shadows) DrawShadows(lightViewProjection);
   }
 
   glBindFramebuffer(GL_FRAMEBUFFER, drawInto);
-  glViewport(0, 0, width, height);
+  glViewport(0, 0, sceneWidth, sceneHeight);
   glDisable(GL_SCISSOR_TEST);
   const Color bars = camera ? camera->backgroundColor : Color{0, 0, 0, 1};
   glClearColor(bars.r, bars.g, bars.b, 1);
   glDepthMask(GL_TRUE);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-  glViewport(vx, vy, vw, vh);
+  glViewport(view.x, view.y, view.width, view.height);
   glEnable(GL_SCISSOR_TEST);
-  glScissor(vx, vy, vw, vh);
+  glScissor(view.x, view.y, view.width, view.height);
   if (camera) {
     if (sky_) {
       glDisable(GL_DEPTH_TEST);
@@ -771,16 +855,21 @@ void GlRenderer::State::DrawFrame(Scene& scene) {
     DrawWorld(viewProjection, lightViewProjection, shadows, *camera);
     DrawParticles(viewProjection, *camera);
   }
-  if (const DrawList2D* overlayList = scene.GetServices().Find<DrawList2D>()) DrawOverlay(*overlayList);
+  const DrawList2D* overlayList = scene.GetServices().Find<DrawList2D>();
+  // Text and panels stay sharp at any render scale: drawn after the stretch, at full size.
+  if (overlayList && !scaled) DrawOverlay(*overlayList);
   glDisable(GL_SCISSOR_TEST);
   glBindVertexArray(0);
-
-  if (samples > 0) {
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, msaaFbo);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, target);
-    glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+  Resolve(sceneWidth, sceneHeight, scaled);
+  if (overlayList && scaled) {
+    const PixelRect full = ViewportIn(screen, width, height);
+    glViewport(full.x, full.y, full.width, full.height);
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(full.x, full.y, full.width, full.height);
+    DrawOverlay(*overlayList);
+    glDisable(GL_SCISSOR_TEST);
+    glBindVertexArray(0);
   }
-  glBindFramebuffer(GL_FRAMEBUFFER, target);
 }
 
 GlRenderer::GlRenderer(std::unique_ptr<State> state) : state_(std::move(state)) {}
@@ -795,6 +884,10 @@ Result<std::unique_ptr<GlRenderer>> GlRenderer::Create(Log& log) {
            (state->samples > 0 ? ", " + std::to_string(state->samples) + "x multisampling" : ", no multisampling"));
   return std::unique_ptr<GlRenderer>(new GlRenderer(std::move(state)));
 }
+
+void GlRenderer::SetQuality(const RenderQuality& quality) { state_->quality = quality; }
+const RenderQuality& GlRenderer::Quality() const { return state_->quality; }
+void GlRenderer::Finish() { glFinish(); }
 
 void GlRenderer::SetTarget(unsigned framebuffer, int width, int height) {
   state_->target = framebuffer;

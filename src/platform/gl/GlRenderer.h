@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "platform/base/Result.h"
+#include "platform/render/RenderQuality.h"
 #include "platform/scene/IFrameHooks.h"
 
 namespace tiedown {
@@ -16,10 +17,13 @@ class Log;
 /// the target with bars in its background colour, through the camera's own matrices, so what
 /// is drawn under a screen point is what the pointer's ray from that point meets.
 ///
-/// It draws into a multisampled buffer of the target's size (4 samples, or as many as the GL
-/// offers) and resolves into the target. Meshes, programs and buffers are made once; a steady
-/// frame allocates nothing on the heap (its lists keep their storage; a rope or overlay larger
-/// than any before grows them once).
+/// It draws at a `RenderQuality`, full by default: into a multisampled buffer of the target's
+/// size (4 samples, or as many as the GL offers) resolved into the target, with a 2048 texel
+/// shadow map filtered by 9 lookups. A lower quality is for a window whose frames run late
+/// (fewer samples, lookups and texels, and the world drawn smaller and stretched under an
+/// overlay at full size). Meshes, programs and buffers are made once, and again when the size
+/// or the quality changes; a steady frame allocates nothing on the heap (its lists keep their
+/// storage; a rope or overlay larger than any before grows them once).
 ///
 /// Needs a current OpenGL 3.3 core or OpenGL ES 3.0 context for its whole life, the same one
 /// on every call; it uses nothing outside what the two share.
@@ -38,6 +42,13 @@ class GlRenderer final : public IRenderer {
   int TargetWidth() const;
   int TargetHeight() const;
   void Render(Scene& scene) override;
+
+  /// How much the next frames draw; buffers of another size are rebuilt at the next frame.
+  void SetQuality(const RenderQuality& quality);
+  const RenderQuality& Quality() const;
+  /// Waits until the GL has drawn everything asked of it, so that the time a frame took to draw
+  /// can be read off a clock (a software GL draws on its own threads after the calls return).
+  void Finish();
 
   /// Samples per pixel of the buffer frames are drawn into (0: drawn straight into the target).
   int Samples() const;

@@ -37,6 +37,7 @@ uniform float uIntensity;
 uniform float uAmbient;
 uniform highp sampler2DShadow uShadowMap;
 uniform float uShadowTexel;
+uniform int uShadowTaps;
 uniform float uShadows;
 uniform float uShadowStrength;
 uniform vec3 uEye;
@@ -50,11 +51,22 @@ float Lit(vec3 n) {
   if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
   // Grazing surfaces need a larger offset to keep from shadowing themselves.
   float bias = mix(0.0035, 0.0008, clamp(dot(n, uToLight), 0.0, 1.0));
-  float sum = 0.0;
-  for (int x = -1; x <= 1; ++x)
-    for (int y = -1; y <= 1; ++y)
-      sum += texture(uShadowMap, vec3(p.xy + vec2(float(x), float(y)) * uShadowTexel, p.z - bias));
-  return mix(1.0, sum / 9.0, uShadowStrength);
+  // Each lookup already blends the four texels around it; more of them soften the edge.
+  float lit = 0.0;
+  if (uShadowTaps >= 9) {
+    for (int x = -1; x <= 1; ++x)
+      for (int y = -1; y <= 1; ++y)
+        lit += texture(uShadowMap, vec3(p.xy + vec2(float(x), float(y)) * uShadowTexel, p.z - bias));
+    lit /= 9.0;
+  } else if (uShadowTaps >= 4) {
+    for (int x = 0; x <= 1; ++x)
+      for (int y = 0; y <= 1; ++y)
+        lit += texture(uShadowMap, vec3(p.xy + (vec2(float(x), float(y)) - 0.5) * uShadowTexel, p.z - bias));
+    lit /= 4.0;
+  } else {
+    lit = texture(uShadowMap, vec3(p.xy, p.z - bias));
+  }
+  return mix(1.0, lit, uShadowStrength);
 }
 
 void main() {

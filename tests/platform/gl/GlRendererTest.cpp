@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <memory>
 #include <new>
+#include <vector>
 
 #include "TestWorld.h"
 #include "platform/gl/OffscreenRenderer.h"
@@ -15,6 +16,7 @@
 #include "platform/render/DrawList2D.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/ParticleEmitter.h"
+#include "platform/render/QualityGovernor.h"
 #include "platform/scene/Camera.h"
 
 // Heap allocations made on this thread while `counting` is set: the renderer's steady frame
@@ -177,6 +179,42 @@ TEST_F(GlRendererTest, TheOverlayBlendsItsQuadsAndFollowsChangedImages) {
   overlay.Add(quad({700, 100}, {900, 300}, {1, 1, 1, 1}, blue));
   Capture();
   EXPECT_COLOUR(PixelAt({800, 200}), (Rgb{0, 0, 255}));
+}
+
+// Every step of the window's quality ladder, and the full look again after them: the world
+// where the camera puts it (at a render scale below 1 too, stretched back onto the whole
+// target), and the overlay over it at the target's own size, its edges as sharp as at full
+// quality.
+TEST_F(GlRendererTest, EveryQualityStepDrawsTheSamePictureWithASharpOverlay) {
+  Open(540, 960);
+  const struct {
+    Vec3 at;
+    Color color;
+  } boxes[] = {{{0, 0.5f, 0}, {0.9f, 0.2f, 0.1f, 1}}, {{2.2f, 1, 3}, {0.2f, 0.3f, 0.9f, 1}}};
+  for (const auto& b : boxes) Box("Box", b.at, b.color, {1.2f, 1.2f, 1.2f});
+  Quad2D q;
+  q.corners = {Vec2{108, 1500}, Vec2{540, 1500}, Vec2{540, 1800}, Vec2{108, 1800}};
+  q.color = {0, 1, 0, 1};
+  overlay.Add(q);
+  GlRenderer& renderer = offscreen->Renderer();
+  const int fullSamples = renderer.Samples();
+  std::vector<int> steps;
+  for (int step = 0; step < QualityGovernor::kSteps; ++step) steps.push_back(step);
+  steps.push_back(QualityGovernor::kSteps - 1);
+  for (int step : steps) {
+    SCOPED_TRACE(step);
+    renderer.SetQuality(QualityGovernor::QualityOf(step));
+    Capture();
+    for (const auto& b : boxes) {
+      const Vec3 screen = camera->WorldToScreen(b.at);
+      EXPECT_COLOUR(PixelAt({screen.x, screen.y}), Of(b.color));
+    }
+    EXPECT_COLOUR(PixelAt({5, 5}), Of(camera->backgroundColor));
+    // The pixels on either side of the quad's left edge, at 54 pixels.
+    EXPECT_COLOUR(PixelAt({110, 1650}), (Rgb{0, 255, 0}));
+    EXPECT_COLOUR(PixelAt({106, 1650}), Of(camera->backgroundColor));
+  }
+  EXPECT_EQ(renderer.Samples(), fullSamples);
 }
 
 // Meshes, a rope, a particle burst and the overlay: once every buffer has grown to the
