@@ -5,8 +5,8 @@ cmake_minimum_required(VERSION 3.25)
 # through its dependencies), when platform code includes game code, or when a game folder
 # includes a game folder it does not stand on or a platform module outside what the game links
 # (GAME_PLATFORM and what those stand on), or when a folder's tests include a game folder it
-# does not stand on. The linker only catches a wrong call into a .cpp; this catches the
-# header-only ones too.
+# does not stand on, or when anything includes a platform module's internals (below). The
+# linker only catches a wrong call into a .cpp; this catches the header-only ones too.
 
 # Sets <prefix>_<name> to the dependencies of each entry and <prefix>_names to the names.
 function(read_table prefix table)
@@ -58,7 +58,7 @@ foreach(name IN LISTS module_names)
         if(NOT CMAKE_MATCH_1 IN_LIST allowed)
           refuse(${file} "${line}" "platform/${name} does not stand on platform/${CMAKE_MATCH_1}")
         endif()
-      elseif(line MATCHES "^#include \"([a-z]+)/" AND NOT CMAKE_MATCH_1 STREQUAL "platform")
+      elseif(line MATCHES "^#include \"([a-z]+)/" AND NOT CMAKE_MATCH_1 MATCHES "^(platform|internal)$")
         refuse(${file} "${line}" "the platform never includes game code")
       endif()
     endforeach()
@@ -75,7 +75,7 @@ foreach(name IN LISTS game_names)
         if(NOT CMAKE_MATCH_1 IN_LIST platform_for_game)
           refuse(${file} "${line}" "the game does not stand on platform/${CMAKE_MATCH_1}")
         endif()
-      elseif(line MATCHES "^#include \"([a-z]+)/")
+      elseif(line MATCHES "^#include \"([a-z]+)/" AND NOT CMAKE_MATCH_1 STREQUAL "internal")
         if(NOT CMAKE_MATCH_1 IN_LIST allowed)
           refuse(${file} "${line}" "${name} does not stand on ${CMAKE_MATCH_1}")
         endif()
@@ -101,6 +101,33 @@ foreach(name IN LISTS game_names ITEMS platform)
         refuse(${file} "${line}" "the tests of ${name} do not stand on ${CMAKE_MATCH_1}")
       endif()
     endforeach()
+  endforeach()
+endforeach()
+
+# A module's internal headers (src/platform/<module>/internal/) are for its own .cpp files, its
+# other internal headers and its own tests, which check its parts; src/ is on every include
+# path, so nothing but this keeps them from the rest. A public header of the module may not
+# include one either, or it hands it to every user. Each is named by its full path, so this can
+# tell whose it is.
+file(GLOB_RECURSE files
+  ${SOURCE_DIR}/src/*.h ${SOURCE_DIR}/src/*.cpp ${SOURCE_DIR}/app/*.h ${SOURCE_DIR}/app/*.cpp
+  ${SOURCE_DIR}/tests/*.h ${SOURCE_DIR}/tests/*.cpp ${SOURCE_DIR}/bench/*.h ${SOURCE_DIR}/bench/*.cpp
+  ${SOURCE_DIR}/bench/*.inc ${SOURCE_DIR}/fuzz/*.h ${SOURCE_DIR}/fuzz/*.cpp
+  ${SOURCE_DIR}/tools/*.h ${SOURCE_DIR}/tools/*.cpp)
+foreach(file IN LISTS files)
+  file(RELATIVE_PATH where ${SOURCE_DIR} ${file})
+  file(STRINGS ${file} lines REGEX "^#include \".*internal/")
+  foreach(line IN LISTS lines)
+    if(NOT line MATCHES "^#include \"platform/([a-z]+)/internal/")
+      refuse(${file} "${line}" "name an internal header by its module: platform/<module>/internal/...")
+      continue()
+    endif()
+    set(owner ${CMAKE_MATCH_1})
+    if(NOT where MATCHES "^(src|tests)/platform/${owner}/")
+      refuse(${file} "${line}" "platform/${owner}/internal/ is that module's own: include its public headers")
+    elseif(where MATCHES "^src/platform/[a-z]+/[^/]+\\.h$")
+      refuse(${file} "${line}" "a public header hands this internal header to every user")
+    endif()
   endforeach()
 endforeach()
 

@@ -1,4 +1,4 @@
-#include "platform/analytics/EventLine.h"
+#include "platform/analytics/internal/EventLine.h"
 
 #include <cstdio>
 #include <ctime>

@@ -1,6 +1,6 @@
 #include "platform/analytics/JsonLinesAnalyticsService.h"
 
-#include "platform/analytics/EventLine.h"
+#include "platform/analytics/internal/EventLine.h"
 
 namespace tiedown {
 

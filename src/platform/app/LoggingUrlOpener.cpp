@@ -1,6 +1,6 @@
 #include "platform/app/LoggingUrlOpener.h"
 
-#include "platform/app/WebAddress.h"
+#include "platform/app/internal/WebAddress.h"
 #include "platform/log/Log.h"
 
 namespace tiedown {

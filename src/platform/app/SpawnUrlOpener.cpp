@@ -8,7 +8,7 @@
 #include <cstring>
 #include <string_view>
 
-#include "platform/app/WebAddress.h"
+#include "platform/app/internal/WebAddress.h"
 #include "platform/log/Log.h"
 
 extern char** environ;

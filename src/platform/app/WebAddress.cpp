@@ -1,4 +1,4 @@
-#include "platform/app/WebAddress.h"
+#include "platform/app/internal/WebAddress.h"
 
 #include <cctype>
 #include <string>

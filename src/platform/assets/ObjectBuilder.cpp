@@ -1,4 +1,4 @@
-#include "platform/assets/ObjectBuilder.h"
+#include "platform/assets/internal/ObjectBuilder.h"
 
 #include <array>
 #include <string>

@@ -1,7 +1,7 @@
 #include "platform/assets/SceneFile.h"
 
 #include "platform/assets/ComponentRegistry.h"
-#include "platform/assets/ObjectBuilder.h"
+#include "platform/assets/internal/ObjectBuilder.h"
 #include "platform/scene/Scene.h"
 #include "platform/assets/TextFile.h"
 

@@ -2,7 +2,7 @@
 
 #include "platform/assets/ComponentRegistry.h"
 #include "platform/log/Log.h"
-#include "platform/assets/ObjectBuilder.h"
+#include "platform/assets/internal/ObjectBuilder.h"
 #include "platform/scene/Scene.h"
 #include "platform/assets/TextFile.h"
 

@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/gl/GlShaderSources.h"
+#include "platform/gl/internal/GlShaderSources.h"
 #include "platform/log/Log.h"
 #include "platform/math/Letterbox.h"
 #include "platform/physics/Rope.h"

@@ -7,8 +7,8 @@
 #include <cmath>
 #include <memory>
 
-#include "platform/physics/BulletConversions.h"
-#include "platform/physics/PhysicsWorldImpl.h"
+#include "platform/physics/internal/BulletConversions.h"
+#include "platform/physics/internal/PhysicsWorldImpl.h"
 #include "platform/scene/SceneObject.h"
 
 namespace tiedown {

@@ -2,10 +2,10 @@
 
 #include "platform/assets/ComponentRegistry.h"
 #include "platform/physics/BoxCollider.h"
-#include "platform/physics/CapsuleCollider.h"
+#include "platform/physics/internal/CapsuleCollider.h"
 #include "platform/physics/RigidBody.h"
 #include "platform/physics/Rope.h"
-#include "platform/physics/SphereCollider.h"
+#include "platform/physics/internal/SphereCollider.h"
 #include "platform/physics/SwingJoint.h"
 
 namespace tiedown {

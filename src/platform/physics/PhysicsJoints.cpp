@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "platform/physics/BulletConversions.h"
-#include "platform/physics/PhysicsWorldImpl.h"
+#include "platform/physics/internal/BulletConversions.h"
+#include "platform/physics/internal/PhysicsWorldImpl.h"
 #include "platform/scene/Scene.h"
 #include "platform/scene/SceneObject.h"
 

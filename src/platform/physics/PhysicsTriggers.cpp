@@ -7,9 +7,9 @@
 #include <utility>
 #include <vector>
 
-#include "platform/physics/BulletConversions.h"
+#include "platform/physics/internal/BulletConversions.h"
 #include "platform/physics/ITriggerReceiver.h"
-#include "platform/physics/PhysicsWorldImpl.h"
+#include "platform/physics/internal/PhysicsWorldImpl.h"
 #include "platform/scene/Scene.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/scene/StepGuard.h"

@@ -9,8 +9,8 @@
 #include <utility>
 #include <vector>
 
-#include "platform/physics/BulletConversions.h"
-#include "platform/physics/PhysicsWorldImpl.h"
+#include "platform/physics/internal/BulletConversions.h"
+#include "platform/physics/internal/PhysicsWorldImpl.h"
 #include "platform/physics/RigidBody.h"
 #include "platform/physics/Rope.h"
 #include "platform/physics/SwingJoint.h"

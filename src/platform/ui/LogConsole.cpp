@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "platform/scene/SceneObject.h"
-#include "platform/ui/LogConsoleText.h"
+#include "platform/ui/internal/LogConsoleText.h"
 #include "platform/ui/UiButton.h"
 
 namespace tiedown {

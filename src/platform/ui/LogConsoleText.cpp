@@ -1,4 +1,4 @@
-#include "platform/ui/LogConsoleText.h"
+#include "platform/ui/internal/LogConsoleText.h"
 
 #include <algorithm>
 

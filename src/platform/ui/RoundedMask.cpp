@@ -1,4 +1,4 @@
-#include "platform/ui/RoundedMask.h"
+#include "platform/ui/internal/RoundedMask.h"
 
 #include <algorithm>
 #include <cmath>

@@ -6,7 +6,7 @@
 #include "TempDir.h"
 #include "platform/app/LoggingUrlOpener.h"
 #include "platform/app/SpawnUrlOpener.h"
-#include "platform/app/WebAddress.h"
+#include "platform/app/internal/WebAddress.h"
 #include "platform/log/CapturingLogSink.h"
 #include "platform/log/Log.h"
 

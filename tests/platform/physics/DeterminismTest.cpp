@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "PhysicsScene.h"
-#include "platform/physics/CapsuleCollider.h"
+#include "platform/physics/internal/CapsuleCollider.h"
 
 namespace tiedown {
 namespace {

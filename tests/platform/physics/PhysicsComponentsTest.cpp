@@ -7,7 +7,7 @@
 #include "platform/assets/AssetDatabase.h"
 #include "platform/assets/ComponentRegistry.h"
 #include "platform/assets/SceneFile.h"
-#include "platform/physics/CapsuleCollider.h"
+#include "platform/physics/internal/CapsuleCollider.h"
 #include "platform/physics/Rope.h"
 #include "platform/physics/SwingJoint.h"
 

@@ -6,7 +6,7 @@
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/RigidBody.h"
-#include "platform/physics/SphereCollider.h"
+#include "platform/physics/internal/SphereCollider.h"
 
 namespace tiedown::test {
 

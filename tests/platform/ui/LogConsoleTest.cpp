@@ -6,7 +6,7 @@
 #include "UiWorld.h"
 #include "platform/log/LogHistory.h"
 #include "platform/ui/LogConsole.h"
-#include "platform/ui/LogConsoleText.h"
+#include "platform/ui/internal/LogConsoleText.h"
 #include "platform/ui/UiButton.h"
 
 namespace tiedown {

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "UiWorld.h"
-#include "platform/ui/InputBlocker.h"
+#include "platform/ui/internal/InputBlocker.h"
 #include "platform/ui/PointerDownTrigger.h"
 #include "platform/ui/UiButton.h"
 #include "platform/ui/UiToggle.h"

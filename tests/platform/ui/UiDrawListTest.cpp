@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "UiWorld.h"
-#include "platform/ui/SubtreeOpacity.h"
+#include "platform/ui/internal/SubtreeOpacity.h"
 
 namespace tiedown {
 namespace {

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/physics/PhysicsEntries.h"
+#include "platform/physics/internal/PhysicsEntries.h"
 #include "platform/physics/PhysicsWorld.h"
 
 namespace tiedown {
