@@ -9,7 +9,7 @@
 #include "app/ShippedGame.h"
 #include "platform/app/IUrlOpener.h"
 #include "platform/gl/PngImage.h"
-#include "platform/ads/LocalAdSdk.h"
+#include "platform/localads/LocalAdSdk.h"
 #include "platform/log/CapturingLogSink.h"
 #include "platform/scene/Scene.h"
 #include "platform/scene/UIRect.h"
