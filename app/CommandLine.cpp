@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <charconv>
 
-#include "platform/ads/LocalAdSdkSettings.h"
+#include "platform/localads/LocalAdSdkSettings.h"
 #include "platform/log/LogText.h"
 
 namespace tiedown {

@@ -9,9 +9,9 @@
 #include <utility>
 #include <vector>
 
-#include "platform/ads/AdFrameHook.h"
-#include "platform/ads/LocalAdSdk.h"
-#include "platform/ads/LocalAdSdkSettings.h"
+#include "platform/localads/AdFrameHook.h"
+#include "platform/localads/LocalAdSdk.h"
+#include "platform/localads/LocalAdSdkSettings.h"
 #include "platform/analytics/JsonLinesAnalyticsService.h"
 #include "platform/analytics/JsonLinesAppEventsSdk.h"
 #include "platform/assets/AssetDatabase.h"

@@ -3,7 +3,7 @@
 #include "core/EventManager.h"
 #include "data/DataManager.h"
 #include "platform/scene/Scene.h"
-#include "platform/services/Services.h"
+#include "platform/audio/AudioServices.h"
 
 namespace tiedown {
 
@@ -42,7 +42,7 @@ void VibrationManager::Vibrate(VibrationEvent vibrationEvent) {
         unit->waitDelay);
   }
   Scene& scene = GetScene();
-  ServicesOf(scene).audio.Vibrate(scene.GetLog(), unit->mileseconds);
+  scene.GetServices().Require<AudioServices>().Vibrate(scene.GetLog(), unit->mileseconds);
 }
 
 }  // namespace tiedown

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "platform/scene/Scene.h"
-#include "platform/services/Services.h"
+#include "platform/services/StoreServices.h"
 
 #include "core/EventManager.h"
 #include "platform/scene/Scene.h"
@@ -24,7 +24,7 @@ const std::string kFirstLaunch = "FirstLaunch";
 
 }  // namespace
 
-IKeyValueStore& DataManager::Store() const { return *ServicesOf(GetScene()).store; }
+IKeyValueStore& DataManager::Store() const { return *StoreServicesOf(GetScene()).store; }
 
 int DataManager::Coins() const { return GetInt(kCoins); }
 

@@ -5,8 +5,8 @@
 
 #include "platform/assets/Asset.h"
 #include "platform/assets/AssetDatabase.h"
+#include "platform/assets/Json.h"
 #include "platform/assets/Template.h"
-#include "platform/assets/TextFile.h"
 #include "platform/base/Result.h"
 
 namespace tiedown {

@@ -15,7 +15,7 @@
 #include "platform/scene/Scene.h"
 #include "platform/scene/Transform.h"
 #include "platform/services/PhysicsPointerHitTest.h"
-#include "platform/services/Services.h"
+#include "platform/services/AppServices.h"
 
 namespace tiedown {
 
@@ -76,7 +76,7 @@ void RopeUnit::StartRope() {
 
 void RopeUnit::DragRope() {
   const Ref<Camera> camera = CameraManager::Instance()->cameraMain;
-  const Services* services = GetScene().GetServices().Find<Services>();
+  const AppServices* services = GetScene().GetServices().Find<AppServices>();
   const Vec2 pointer = services ? services->input.PointerPosition() : Vec2{};
   const float depth = lockDefaultGlobalPosition.z - camera->GetTransform().Position().z;
   Vec3 target = camera->ScreenToWorld(pointer, depth);

@@ -7,7 +7,8 @@
 #include "data/DataManager.h"
 #include "monetisation/AnalyticsManager.h"
 #include "platform/app/IUrlOpener.h"
-#include "platform/services/Services.h"
+#include "platform/ads/AdServices.h"
+#include "platform/scene/Scene.h"
 #include "ui/UIManager.h"
 
 namespace tiedown {
@@ -29,9 +30,9 @@ void AdManager::OnCreate() {
   active = false;
   interstitialTimeFrequency = initialInterstitialTimeFrequency;
   SubscribeToBus(*this);
-  Services& services = ServicesOf(GetScene());
-  sdk_ = services.ads.sdk;
-  if (mediationSdkKey.empty()) mediationSdkKey = services.ads.deploymentKey;
+  const AdServices& ads = GetScene().GetServices().Require<AdServices>();
+  sdk_ = ads.sdk;
+  if (mediationSdkKey.empty()) mediationSdkKey = ads.deploymentKey;
   // The SDK outlives the scene and this listener is never removed: it holds a handle, not
   // the manager, and does nothing once the manager is gone.
   Ref<AdManager> self = RefTo<AdManager>(*this);

@@ -1,13 +1,15 @@
 #include "monetisation/AnalyticsManager.h"
 
-#include "platform/services/Services.h"
+#include "platform/analytics/AnalyticsServices.h"
+#include "platform/scene/Scene.h"
+#include "platform/services/AppServices.h"
 
 namespace tiedown {
 
 void AnalyticsManager::OnCreate() {
   SingletonBehaviour::OnCreate();
   // An empty version text has no first character: it is simply not a production version.
-  const std::string& version = ServicesOf(GetScene()).app.version;
+  const std::string& version = AppServicesOf(GetScene()).app.version;
   if (!version.empty() && version.front() == '1') productionVersion = true;
 }
 
@@ -19,13 +21,13 @@ std::string AnalyticsManager::GetEventName(AnalyticsEvent analyticsEvent) const 
 
 void AnalyticsManager::Send(AnalyticsEvent analyticsEvent, const EventParameters* fields) {
   Scene& scene = GetScene();
-  Services& services = ServicesOf(scene);
+  const AppInfo& app = AppServicesOf(scene).app;
   const std::string name = GetEventName(analyticsEvent);
   if (name.empty()) {
     scene.GetLog().Warning("No such event name!");
     return;
   }
-  if (services.app.developmentBuild) {
+  if (app.developmentBuild) {
     scene.GetLog().Warning("Can't send analytic events in a development build.");
     return;
   }
@@ -34,8 +36,9 @@ void AnalyticsManager::Send(AnalyticsEvent analyticsEvent, const EventParameters
     return;
   }
   // Re-read per call: the app may point the services at other backends between events.
-  IAnalyticsService& analytics = *services.analytics.analytics;
-  IAppEventsSdk& appEvents = *services.analytics.appEvents;
+  AnalyticsServices& services = scene.GetServices().Require<AnalyticsServices>();
+  IAnalyticsService& analytics = *services.analytics;
+  IAppEventsSdk& appEvents = *services.appEvents;
   if (fields) {
     analytics.Report(name, *fields);
     // A level's start and end are the reports worth not losing to a closed app.
@@ -50,7 +53,7 @@ void AnalyticsManager::Send(AnalyticsEvent analyticsEvent, const EventParameters
 
 void AnalyticsManager::WriteLogLine(const std::string& eventName, const EventParameters* fields) {
   Scene& scene = GetScene();
-  std::string body = "Event: " + eventName + ", Time: " + ServicesOf(scene).clock.LocalText("%Y-%m-%d %H:%M:%S");
+  std::string body = "Event: " + eventName + ", Time: " + AppServicesOf(scene).clock.LocalText("%Y-%m-%d %H:%M:%S");
   if (fields) {
     body += "\n {";
     for (const auto& [key, value] : fields->Entries()) body += key + ":" + TextOf(value) + ",";

@@ -1,6 +1,7 @@
 #include "monetisation/AppEventsBridge.h"
 
-#include "platform/services/Services.h"
+#include "platform/analytics/AnalyticsServices.h"
+#include "platform/scene/Scene.h"
 
 namespace tiedown {
 
@@ -8,13 +9,13 @@ void AppEventsBridge::OnCreate() {
   ManagedBehaviour::OnCreate();
   // Holds the services, not this component: the SDK may complete after the bridge is gone,
   // and the services outlive every scene that uses them.
-  AnalyticsServices* services = &ServicesOf(GetScene()).analytics;
+  AnalyticsServices* services = &GetScene().GetServices().Require<AnalyticsServices>();
   onInitialised_ = [services] { services->appEvents->ReportActivation(); };
   Init();
 }
 
 void AppEventsBridge::Init() {
-  IAppEventsSdk& sdk = *ServicesOf(GetScene()).analytics.appEvents;
+  IAppEventsSdk& sdk = *GetScene().GetServices().Require<AnalyticsServices>().appEvents;
   if (sdk.IsInitialised()) {
     sdk.ReportActivation();
     return;

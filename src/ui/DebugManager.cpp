@@ -1,9 +1,10 @@
 #include "ui/DebugManager.h"
 
+#include "platform/ads/AdServices.h"
 #include "platform/render/QualityGovernor.h"
 #include "platform/scene/Scene.h"
 #include "platform/scene/SceneObject.h"
-#include "platform/services/Services.h"
+#include "platform/services/AppServices.h"
 #include "platform/ui/LogConsole.h"
 #include "platform/ui/TextLabel.h"
 #include "platform/ui/UiButton.h"
@@ -15,7 +16,7 @@ void DebugManager::OnCreate() {
   if (showMediationDebuggerButton)
     showMediationDebuggerButton->Clicks().Add(this, [this] { ShowMediationDebugger(); });
   if (showConsoleButton) showConsoleButton->Clicks().Add(this, [this] { ShowConsole(); });
-  const std::string& version = ServicesOf(GetScene()).app.version;
+  const std::string& version = AppServicesOf(GetScene()).app.version;
   for (const Ref<TextLabel>& label : versionTexts) label->SetText(version);
 }
 
@@ -33,7 +34,7 @@ void DebugManager::HandleFrame() {
 
 void DebugManager::ToggleDebugWindow(bool value) { container->SetActive(value); }
 
-void DebugManager::ShowMediationDebugger() { ServicesOf(GetScene()).ads.sdk->ShowMediationDebugger(); }
+void DebugManager::ShowMediationDebugger() { GetScene().GetServices().Require<AdServices>().sdk->ShowMediationDebugger(); }
 
 void DebugManager::ShowConsole() {
   if (Ref<LogConsole> console = GetScene().FindComponent<LogConsole>(SubtreeSearch::ActiveOnly)) console->Show();

@@ -7,7 +7,7 @@
 #include "platform/app/IScreenCapture.h"
 #include "platform/app/KeyCode.h"
 #include "platform/scene/Scene.h"
-#include "platform/services/Services.h"
+#include "platform/services/AppServices.h"
 
 namespace tiedown {
 
@@ -24,23 +24,21 @@ std::string ScreenshotMaker_v2::FileNameFor(const std::string& timestamp) {
 }
 
 void ScreenshotMaker_v2::HandleFirstFrame() {
-  const Services& services = ServicesOf(GetScene());
-  path_ = services.app.dataDirectory.string() + "/Screenshots/";
+  path_ = AppServicesOf(GetScene()).app.dataDirectory.string() + "/Screenshots/";
   std::error_code failed;
   std::filesystem::create_directories(path_, failed);
   if (failed) GetScene().GetLog().Warning("Cannot make the screenshot folder " + path_ + ": " + failed.message());
 }
 
 void ScreenshotMaker_v2::HandleFrame() {
-  if (!makeScreenshot && !ServicesOf(GetScene()).input.KeyWentDown(KeyNameOfCode(key))) return;
+  if (!makeScreenshot && !AppServicesOf(GetScene()).input.KeyWentDown(KeyNameOfCode(key))) return;
   MakeScreen();
   makeScreenshot = false;
 }
 
 void ScreenshotMaker_v2::MakeScreen() {
-  Services& services = ServicesOf(GetScene());
-  const std::string file = path_ + FileNameFor(services.clock.DefaultText());
-  services.Require<IScreenCapture>().CaptureScreen(file, std::max<std::int32_t>(scaleFactor, 1));
+  const std::string file = path_ + FileNameFor(AppServicesOf(GetScene()).clock.DefaultText());
+  GetScene().GetServices().Require<IScreenCapture>().CaptureScreen(file, std::max<std::int32_t>(scaleFactor, 1));
   GetScene().GetLog().Info("Screenshot saved: " + file);
 }
 

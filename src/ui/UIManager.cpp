@@ -7,7 +7,7 @@
 #include "data/DataManager.h"
 #include "platform/base/EnumTable.h"
 #include "platform/scene/Scene.h"
-#include "platform/services/Services.h"
+#include "platform/services/AppServices.h"
 
 namespace tiedown {
 namespace {
@@ -31,7 +31,7 @@ void UIManager::OnCreate() {
   SubscribeToBus(*this);
   windows = GetSceneObject().FindAllInSubtree<Window>(SubtreeSearch::IncludeInactive);
   uiElements = GetSceneObject().FindAllInSubtree<UIElement>(SubtreeSearch::IncludeInactive);
-  const std::string& version = ServicesOf(GetScene()).app.version;
+  const std::string& version = AppServicesOf(GetScene()).app.version;
   for (const Ref<TextLabel>& label : versionTexts) label->SetText(version);
   // Last among its siblings: drawn over them and first to take the pointer.
   uiBlock->GetTransform().MoveToLastChild();

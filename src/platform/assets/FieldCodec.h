@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/assets/AssetDatabase.h"
+#include "platform/assets/Json.h"
 #include "platform/math/Color.h"
 #include "platform/math/Curve.h"
 #include "platform/scene/SceneObject.h"
@@ -24,7 +25,6 @@
 namespace tiedown {
 
 class ComponentRegistry;
-using Json = nlohmann::json;
 
 /// Short text of a JSON value for messages: `"fast"`, `12`, `[1,2]`, `an object`.
 std::string DescribeJson(const Json& value);

@@ -8,6 +8,16 @@
 
 namespace tiedown {
 
+Template::Template(Json document, std::string displayName, std::string name, AssetDatabase& assets)
+    : document_(std::make_unique<const Json>(std::move(document))),
+      displayName_(std::move(displayName)),
+      name_(std::move(name)),
+      assets_(&assets) {}
+
+Template::~Template() = default;
+
+const Json& Template::Document() const { return *document_; }
+
 Result<std::shared_ptr<Template>> Template::FromJson(Json document, std::string displayName, AssetDatabase& assets) {
   // Built once into a scene that never starts, so every error shows at load time and no
   // creation step runs.

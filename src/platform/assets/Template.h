@@ -5,7 +5,7 @@
 
 #include "platform/assets/Asset.h"
 #include "platform/assets/AssetDatabase.h"
-#include "platform/assets/FieldCodec.h"
+#include "platform/assets/Json.h"
 #include "platform/base/Ref.h"
 #include "platform/base/Result.h"
 
@@ -24,18 +24,20 @@ class Template final : public Asset {
   static Result<std::shared_ptr<Template>> FromJson(Json document, std::string displayName, AssetDatabase& assets);
   /// Parses and checks the file of a request (the asset database's loader for templates).
   static Result<std::shared_ptr<Template>> LoadFile(const AssetDatabase::Request& request);
+  ~Template() override;
 
   /// Name of the root object.
   const std::string& Name() const { return name_; }
   const std::string& DisplayName() const { return displayName_; }
-  const Json& Document() const { return document_; }
+  const Json& Document() const;
   AssetDatabase& Assets() const { return *assets_; }
 
  private:
-  Template(Json document, std::string displayName, std::string name, AssetDatabase& assets)
-      : document_(std::move(document)), displayName_(std::move(displayName)), name_(std::move(name)), assets_(&assets) {}
+  Template(Json document, std::string displayName, std::string name, AssetDatabase& assets);
 
-  Json document_;
+  // Held by pointer so that this header only declares Json: the users of a template (pools,
+  // levels, the audio manager) never read its document.
+  std::unique_ptr<const Json> document_;
   std::string displayName_;
   std::string name_;
   AssetDatabase* assets_;

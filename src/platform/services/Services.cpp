@@ -6,6 +6,8 @@ namespace tiedown {
 
 Services::Services() {
   Provide<Services>(this);
+  Provide<AppServices>(this);
+  Provide<StoreServices>(this);
   Provide<AudioServices>(&audio);
   Provide<AnalyticsServices>(&analytics);
   Provide<IUrlOpener>(&recordingUrls);

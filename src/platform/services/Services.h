@@ -2,15 +2,12 @@
 
 #include "platform/ads/AdServices.h"
 #include "platform/analytics/AnalyticsServices.h"
-#include "platform/app/AppInfo.h"
 #include "platform/audio/AudioServices.h"
-#include "platform/app/Clock.h"
-#include "platform/store/IKeyValueStore.h"
-#include "platform/app/InputState.h"
 #include "platform/app/RecordingScreenCapture.h"
 #include "platform/app/RecordingUrlOpener.h"
-#include "platform/store/MemoryKeyValueStore.h"
 #include "platform/scene/SceneServices.h"
+#include "platform/services/AppServices.h"
+#include "platform/services/StoreServices.h"
 
 namespace tiedown {
 
@@ -18,16 +15,12 @@ class Scene;
 
 /// The outside services one running game uses: the scene's own, the app's (info, clock,
 /// input), the player's store, sound and haptics, analytics, ads, URL opening and screen capture. Built by the composition root (or a test)
-/// and handed to the scene; game code reaches it with `ServicesOf(scene)`.
-struct Services : SceneServices, private IFrameObserver {
+/// and handed to the scene; game code reaches it with `ServicesOf(scene)`, or reaches one
+/// part through its own header and `Find` (`AppServicesOf`, `StoreServicesOf`,
+/// `Require<AdServices>()`, ...), so that it includes only what it uses.
+struct Services : SceneServices, AppServices, StoreServices, private IFrameObserver {
   Services();
 
-  AppInfo app;
-  Clock clock;
-  InputState input;
-  MemoryKeyValueStore memoryStore;
-  /// The app points this at the SQLite store; tests keep the in-memory one or a temp file.
-  IKeyValueStore* store = &memoryStore;
   AudioServices audio;
   AnalyticsServices analytics;
   /// What `Find<IUrlOpener>()` and `Find<IScreenCapture>()` answer until the app provides its

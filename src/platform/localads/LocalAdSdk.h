@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "platform/ads/IAdSdk.h"
-#include "platform/ads/LocalAdSdkSettings.h"
+#include "platform/localads/LocalAdSdkSettings.h"
 #include "platform/math/Random.h"
 #include "platform/math/Rect.h"
 #include "platform/ui/TextAlignment.h"

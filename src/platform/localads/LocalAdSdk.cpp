@@ -1,4 +1,4 @@
-#include "platform/ads/LocalAdSdk.h"
+#include "platform/localads/LocalAdSdk.h"
 
 #include <algorithm>
 #include <cmath>
@@ -7,8 +7,8 @@
 #include <sstream>
 #include <system_error>
 
-#include "platform/ads/AdErrorCode.h"
 #include "platform/ads/AdSdkKey.h"
+#include "platform/localads/AdErrorCode.h"
 #include "platform/app/InputState.h"
 #include "platform/assets/TextFile.h"
 #include "platform/base/ReplaceFile.h"

@@ -8,9 +8,9 @@
 
 #include "FileSizeLimit.h"
 #include "TempDir.h"
-#include "platform/ads/AdErrorCode.h"
 #include "platform/ads/AdSdkKey.h"
-#include "platform/ads/LocalAdSdk.h"
+#include "platform/localads/AdErrorCode.h"
+#include "platform/localads/LocalAdSdk.h"
 #include "platform/app/InputState.h"
 #include "platform/log/CapturingLogSink.h"
 #include "platform/log/Log.h"

@@ -1,6 +1,6 @@
-#include "platform/ads/AdFrameHook.h"
+#include "platform/localads/AdFrameHook.h"
 
-#include "platform/ads/LocalAdSdk.h"
+#include "platform/localads/LocalAdSdk.h"
 #include "platform/scene/Scene.h"
 
 namespace tiedown {

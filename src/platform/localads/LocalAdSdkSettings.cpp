@@ -1,4 +1,4 @@
-#include "platform/ads/LocalAdSdkSettings.h"
+#include "platform/localads/LocalAdSdkSettings.h"
 
 #include <charconv>
 #include <cmath>
