@@ -4,6 +4,7 @@
 #include <string>
 #include <utility>
 
+#include "core/LoadChecks.h"
 #include "gameplay/CameraManager.h"
 #include "gameplay/FailZone.h"
 #include "gameplay/GameplayManager.h"
@@ -70,6 +71,13 @@ void CheckGameplayManager(const GameplayManager& manager, LoadContext& context) 
     }
 }
 
+// Every Home snaps this camera to the target, and the calibration walks every edge marker.
+void CheckCameraManager(const CameraManager& manager, LoadContext& context) {
+  if (!RequireGiven(static_cast<bool>(manager.cameraMain), "cameraMain", kReference, context)) return;
+  if (!RequireGiven(static_cast<bool>(manager.target), "target", kReference, context)) return;
+  RequireEntries(manager.edgeMarkers, "edgeMarkers", kReference, context);
+}
+
 }  // namespace
 
 void RegisterGameplayComponents(ComponentRegistry& registry) {
@@ -107,7 +115,8 @@ void RegisterGameplayComponents(ComponentRegistry& registry) {
       .Field("cameraMoveLerpSpeed", &CameraManager::cameraMoveLerpSpeed)
       .Field("maxNumOfTries", &CameraManager::maxNumOfTries)
       .Field("edgeMarkers", &CameraManager::edgeMarkers)
-      .Field("viewCalibrated", &CameraManager::viewCalibrated);
+      .Field("viewCalibrated", &CameraManager::viewCalibrated)
+      .Check(CheckCameraManager);
   registry.Component<Truck>("Truck")
       .Field("curve", &Truck::curve)
       .Field("maxMovementSpeed", &Truck::maxMovementSpeed)
