@@ -78,6 +78,14 @@ void CheckCameraManager(const CameraManager& manager, LoadContext& context) {
   RequireEntries(manager.edgeMarkers, "edgeMarkers", kReference, context);
 }
 
+// The rope shows its simulation and takes its colours on its first frame, and every drag moves
+// the lock end and turns the pin.
+void CheckRopeUnit(const RopeUnit& unit, LoadContext& context) {
+  for (const auto& [field, given] : {std::pair{"_pin", static_cast<bool>(unit._pin)}, std::pair{"_rope", static_cast<bool>(unit._rope)},
+                                     std::pair{"_lock", static_cast<bool>(unit._lock)}})
+    if (!RequireGiven(given, field, kReference, context)) return;
+}
+
 }  // namespace
 
 void RegisterGameplayComponents(ComponentRegistry& registry) {
@@ -138,10 +146,13 @@ void RegisterGameplayComponents(ComponentRegistry& registry) {
       .Field("_lock", &RopeUnit::_lock)
       .Field("tweenTimeLocker", &RopeUnit::tweenTimeLocker)
       .Field("tweenTimePin", &RopeUnit::tweenTimePin)
-      .Field("localZDepth", &RopeUnit::localZDepth);
+      .Field("localZDepth", &RopeUnit::localZDepth)
+      .Check(CheckRopeUnit);
   registry.Component<Locker>("Locker")
       .Field("lockAnchor", &Locker::lockAnchor)
-      .Field("localZDepth", &Locker::localZDepth);
+      .Field("localZDepth", &Locker::localZDepth)
+      // A lock end snaps onto the anchor, and takes its turn.
+      .Check([](const Locker& l, LoadContext& c) { RequireGiven(static_cast<bool>(l.lockAnchor), "lockAnchor", kReference, c); });
   registry.Component<InputManager>("InputManager");
   registry.Component<GameplayManager>("GameplayManager")
       .Field("truck", &GameplayManager::truck)

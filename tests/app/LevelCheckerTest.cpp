@@ -177,6 +177,10 @@ TEST(LevelDataCheckTest, RefusesEachBadValueWithOneLineNamingItsFilePathAndRange
        "/components/0/audioOneShotTemplate: expected a template whose root object has an AudioSource, got assets/levels/level_01.json"},
       {"scenes/game.scene.json", "\"uiBlock\": \"#uiBlock\", ", "", "/components/0/uiBlock: expected a reference (\"#id\"), got none"},
       {"scenes/game.scene.json", "\"target\": \"#truck\", ", "", "/components/0/target: expected a reference (\"#id\"), got none"},
+      {"levels/level_03.json", "\"_lock\": \"#lock0\",", "\"_lock\": null,",
+       "/components/0/_lock: expected a reference (\"#id\"), got none"},
+      {"levels/level_03.json", "\"lockAnchor\": \"#locker0Anchor\",", "\"lockAnchor\": null,",
+       "/components/1/lockAnchor: expected a reference (\"#id\"), got none"},
       // No rope, no attempt: the level could be neither won nor lost.
       {"levels/level_02.level.json", "levels/level_02.json", "audio/one_shot_source.json",
        "/levelSetup: expected a set-up with a rope unit (a RopeUnit on an active object), assets/audio/one_shot_source.json has none"},
