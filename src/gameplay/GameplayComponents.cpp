@@ -20,6 +20,7 @@
 #include "gameplay/RagdollController.h"
 #include "gameplay/FloatRange.h"
 #include "platform/assets/ComponentRegistry.h"
+#include "platform/physics/RigidBody.h"
 #include "platform/scene/Camera.h"
 
 namespace tiedown {
@@ -69,6 +70,15 @@ void CheckGameplayManager(const GameplayManager& manager, LoadContext& context) 
       LoadContext::Scope scope(context, field);
       return context.Fail("expected a reference (\"#id\"), got none");
     }
+}
+
+// Every physics step of a ride moves the truck's body and turns each wheel; a gap in either
+// would end every step before the ride could reach its end.
+void CheckTruck(const Truck& truck, LoadContext& context) {
+  CheckRide(truck.travelTime, truck.maxMovementSpeed, context);
+  if (context.Failed() || !RequireEntries(truck.wheels, "wheels", kReference, context)) return;
+  if (!truck.GetSceneObject().GetComponent<RigidBody>())
+    context.Fail("expected a RigidBody on the truck's object: the ride moves the truck by its body");
 }
 
 // Every Home snaps this camera to the target, and the calibration walks every edge marker.
@@ -131,7 +141,7 @@ void RegisterGameplayComponents(ComponentRegistry& registry) {
       .Field("maxWheelsRotationSpeed", &Truck::maxWheelsRotationSpeed)
       .Field("travelTime", &Truck::travelTime)
       .Field("wheels", &Truck::wheels)
-      .Check([](const Truck& t, LoadContext& c) { CheckRide(t.travelTime, t.maxMovementSpeed, c); });
+      .Check(CheckTruck);
   registry.Component<RideProfile>("RideProfile")
       .Field("curve", &RideProfile::curve)
       .Field("travelTime", &RideProfile::travelTime)
