@@ -4,7 +4,8 @@
 
 namespace tiedown {
 
-/// Declared for components that can be picked up; nothing implements it yet.
+/// What an object the player picks up offers. Nothing implements it: it is kept as the game's
+/// declared interface for pick-ups, beside `ISubscriber`, so the set of interfaces stays whole.
 class IPickable {
  public:
   virtual ~IPickable() = default;

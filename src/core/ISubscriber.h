@@ -8,7 +8,8 @@
 namespace tiedown {
 
 /// A listener on the message bus. Implemented by components: the object and transform are
-/// those of the implementing component.
+/// those of the implementing component. Nothing reads those two through the interface; they
+/// are kept as part of what every listener declares.
 class ISubscriber {
  public:
   virtual ~ISubscriber() = default;

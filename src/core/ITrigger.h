@@ -4,8 +4,9 @@
 
 namespace tiedown {
 
-/// Declared for trigger receivers; nothing implements it yet. The collider is passed as the
-/// component that touched the trigger.
+/// What a trigger receiver offers, the collider passed as the component that touched it. Nothing
+/// implements it (the platform's `ITriggerReceiver` delivers the contacts): it is kept as the
+/// game's declared interface for triggers, so the set of interfaces stays whole.
 class ITrigger {
  public:
   virtual ~ITrigger() = default;

@@ -4,6 +4,7 @@
 #include <string>
 #include <utility>
 
+#include "core/LoadChecks.h"
 #include "gameplay/CameraManager.h"
 #include "gameplay/FailZone.h"
 #include "gameplay/GameplayManager.h"
@@ -19,6 +20,7 @@
 #include "gameplay/RagdollController.h"
 #include "gameplay/FloatRange.h"
 #include "platform/assets/ComponentRegistry.h"
+#include "platform/physics/RigidBody.h"
 #include "platform/scene/Camera.h"
 
 namespace tiedown {
@@ -70,6 +72,30 @@ void CheckGameplayManager(const GameplayManager& manager, LoadContext& context) 
     }
 }
 
+// Every physics step of a ride moves the truck's body and turns each wheel; a gap in either
+// would end every step before the ride could reach its end.
+void CheckTruck(const Truck& truck, LoadContext& context) {
+  CheckRide(truck.travelTime, truck.maxMovementSpeed, context);
+  if (context.Failed() || !RequireEntries(truck.wheels, "wheels", kReference, context)) return;
+  if (!truck.GetSceneObject().GetComponent<RigidBody>())
+    context.Fail("expected a RigidBody on the truck's object: the ride moves the truck by its body");
+}
+
+// Every Home snaps this camera to the target, and the calibration walks every edge marker.
+void CheckCameraManager(const CameraManager& manager, LoadContext& context) {
+  if (!RequireGiven(static_cast<bool>(manager.cameraMain), "cameraMain", kReference, context)) return;
+  if (!RequireGiven(static_cast<bool>(manager.target), "target", kReference, context)) return;
+  RequireEntries(manager.edgeMarkers, "edgeMarkers", kReference, context);
+}
+
+// The rope shows its simulation and takes its colours on its first frame, and every drag moves
+// the lock end and turns the pin.
+void CheckRopeUnit(const RopeUnit& unit, LoadContext& context) {
+  for (const auto& [field, given] : {std::pair{"_pin", static_cast<bool>(unit._pin)}, std::pair{"_rope", static_cast<bool>(unit._rope)},
+                                     std::pair{"_lock", static_cast<bool>(unit._lock)}})
+    if (!RequireGiven(given, field, kReference, context)) return;
+}
+
 }  // namespace
 
 void RegisterGameplayComponents(ComponentRegistry& registry) {
@@ -107,14 +133,15 @@ void RegisterGameplayComponents(ComponentRegistry& registry) {
       .Field("cameraMoveLerpSpeed", &CameraManager::cameraMoveLerpSpeed)
       .Field("maxNumOfTries", &CameraManager::maxNumOfTries)
       .Field("edgeMarkers", &CameraManager::edgeMarkers)
-      .Field("viewCalibrated", &CameraManager::viewCalibrated);
+      .Field("viewCalibrated", &CameraManager::viewCalibrated)
+      .Check(CheckCameraManager);
   registry.Component<Truck>("Truck")
       .Field("curve", &Truck::curve)
       .Field("maxMovementSpeed", &Truck::maxMovementSpeed)
       .Field("maxWheelsRotationSpeed", &Truck::maxWheelsRotationSpeed)
       .Field("travelTime", &Truck::travelTime)
       .Field("wheels", &Truck::wheels)
-      .Check([](const Truck& t, LoadContext& c) { CheckRide(t.travelTime, t.maxMovementSpeed, c); });
+      .Check(CheckTruck);
   registry.Component<RideProfile>("RideProfile")
       .Field("curve", &RideProfile::curve)
       .Field("travelTime", &RideProfile::travelTime)
@@ -129,10 +156,13 @@ void RegisterGameplayComponents(ComponentRegistry& registry) {
       .Field("_lock", &RopeUnit::_lock)
       .Field("tweenTimeLocker", &RopeUnit::tweenTimeLocker)
       .Field("tweenTimePin", &RopeUnit::tweenTimePin)
-      .Field("localZDepth", &RopeUnit::localZDepth);
+      .Field("localZDepth", &RopeUnit::localZDepth)
+      .Check(CheckRopeUnit);
   registry.Component<Locker>("Locker")
       .Field("lockAnchor", &Locker::lockAnchor)
-      .Field("localZDepth", &Locker::localZDepth);
+      .Field("localZDepth", &Locker::localZDepth)
+      // A lock end snaps onto the anchor, and takes its turn.
+      .Check([](const Locker& l, LoadContext& c) { RequireGiven(static_cast<bool>(l.lockAnchor), "lockAnchor", kReference, c); });
   registry.Component<InputManager>("InputManager");
   registry.Component<GameplayManager>("GameplayManager")
       .Field("truck", &GameplayManager::truck)

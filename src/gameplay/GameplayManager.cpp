@@ -115,13 +115,21 @@ void GameplayManager::OnHome() {
     tutorial->SetActive(false);
     return;
   }
-  tutorial->SetActive(true);
   // The first rope of the fresh set-up: a scene-wide search could still meet the previous
-  // set-up, which is only destroyed at the end of this frame.
-  const Ref<RopeUnit> first = currentRopeUnits.empty() ? Ref<RopeUnit>{} : currentRopeUnits.front();
+  // set-up, which is only destroyed at the end of this frame. Without one the hint has nowhere
+  // to point, and stays hidden rather than ending the Home dispatch before the managers after
+  // this one (the main menu among them) have had it. The loader refuses a level without one;
+  // a set-up made any other way must not cost the rest of the dispatch.
+  if (currentRopeUnits.empty()) {
+    tutorial->SetActive(false);
+    GetScene().GetLog().Error("Level 1's set-up has no active rope unit: the tutorial hint stays hidden");
+    return;
+  }
+  tutorial->SetActive(true);
+  const Transform& first = currentRopeUnits.front()->GetTransform();
   Transform& hint = tutorial->GetTransform();
-  hint.SetPosition(first->GetTransform().Position());
-  hint.SetRotation(first->GetTransform().Rotation());
+  hint.SetPosition(first.Position());
+  hint.SetRotation(first.Rotation());
 }
 
 void GameplayManager::SendLevelAnalyticsStart() {

@@ -1,5 +1,7 @@
 #include "gameplay/Level.h"
 
+#include "core/LoadChecks.h"
+#include "gameplay/RopeUnit.h"
 #include "platform/assets/FieldCodec.h"
 #include "platform/assets/LoadContext.h"
 #include "platform/assets/TextFile.h"
@@ -31,6 +33,15 @@ Result<std::shared_ptr<Level>> Level::FromJson(const Json& json, const std::stri
     }
     // A level without a set-up could only fail later, on the Home that picks it.
     if (!context.Failed() && !level->levelSetup) context.Fail("missing \"levelSetup\" (a template path)");
+    // An attempt starts at the first pick-up of a rope: a set-up without one could be neither
+    // won nor lost, and level 1's hint would have nothing to point at.
+    if (!context.Failed() && !CopyHolds(*level->levelSetup, [](const SceneObject& root) {
+          return !root.FindAllInSubtree<RopeUnit>(SubtreeSearch::ActiveOnly).empty();
+        })) {
+      LoadContext::Scope scope(context, "levelSetup");
+      context.Fail("expected a set-up with a rope unit (a RopeUnit on an active object), " +
+                   level->levelSetup->DisplayName() + " has none");
+    }
   }
   if (context.Failed()) return Error{context.FirstError()};
   return level;

@@ -6,7 +6,8 @@
 
 namespace tiedown {
 
-/// Declared for authored data; nothing reads it. Values are fixed.
+/// Registered with fixed values so that authored data may carry it; nothing reads it. Kept with
+/// `TweenType` and `TweenMode` as the motion folder's declared enumerations.
 enum class Direction : std::int32_t {
   Up = 0,
   Right = 10,

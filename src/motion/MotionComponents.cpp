@@ -1,5 +1,6 @@
 #include "motion/MotionComponents.h"
 
+#include "core/LoadChecks.h"
 #include "motion/Direction.h"
 #include "motion/ParticlesManager.h"
 #include "motion/PoolManager.h"
@@ -10,6 +11,18 @@
 #include "platform/render/ParticleEmitter.h"
 
 namespace tiedown {
+namespace {
+
+// Each unit is found by its template and fills itself from it on creation.
+void CheckPoolManager(const PoolManager& manager, LoadContext& context) {
+  for (std::size_t i = 0; i < manager.poolUnits.size(); ++i) {
+    LoadContext::Scope list(context, "poolUnits");
+    LoadContext::Scope entry(context, i);
+    if (!RequireGiven(static_cast<bool>(manager.poolUnits[i].templateObject), "template", "a template path", context)) return;
+  }
+}
+
+}  // namespace
 
 void RegisterMotionComponents(ComponentRegistry& registry) {
   registry.Enum<TweenType>("TweenType");
@@ -27,7 +40,8 @@ void RegisterMotionComponents(ComponentRegistry& registry) {
       .Field("allowRebake", &PoolUnit::allowRebake);
   registry.Component<PoolManager>("PoolManager")
       .Field("despawnedPosition", &PoolManager::despawnedPosition)
-      .Field("poolUnits", &PoolManager::poolUnits);
+      .Field("poolUnits", &PoolManager::poolUnits)
+      .Check(CheckPoolManager);
   registry.Component<PoolObject>("PoolObject");
 
   registry.Record<ParticlesUnit>("ParticlesUnit")

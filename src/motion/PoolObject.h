@@ -23,9 +23,6 @@ class PoolObject final : public Component {
   PoolUnit& GetPoolUnit() const;
   /// Parked in its unit's queue.
   bool Idle() const { return idle_; }
-  /// How many times the object has been handed out; a timed return remembers it so that it
-  /// cannot take back a later use.
-  std::uint32_t Uses() const { return uses_; }
 
  private:
   friend struct PoolUnit;
@@ -34,6 +31,8 @@ class PoolObject final : public Component {
   Ref<PoolManager> manager_;
   std::size_t unitIndex_ = 0;
   bool idle_ = false;
+  // How many times the object has been handed out; a timed return remembers it so that it
+  // cannot take back a later use.
   std::uint32_t uses_ = 0;
 };
 

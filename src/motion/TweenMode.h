@@ -6,7 +6,8 @@
 
 namespace tiedown {
 
-/// Declared for authored data; no tween reads it. Values are fixed.
+/// Registered with fixed values so that authored data may carry it; no tween reads it. Kept
+/// beside `TweenType` as one of the motion folder's declared enumerations.
 enum class TweenMode : std::int32_t {
   OneWay = 0,
   PingPong = 10,

@@ -1,5 +1,8 @@
 #include "ui/UiComponents.h"
 
+#include <utility>
+
+#include "core/LoadChecks.h"
 #include "platform/assets/ComponentRegistry.h"
 #include "ui/ButtonMessage.h"
 #include "ui/ButtonReactionType.h"
@@ -21,6 +24,27 @@
 #include "ui/WindowType.h"
 
 namespace tiedown {
+namespace {
+
+// The blocker is moved and switched on creation and around every window's animation, and each
+// label and toggle of the lists is written without a test.
+void CheckUIManager(const UIManager& manager, LoadContext& context) {
+  if (!RequireGiven(static_cast<bool>(manager.uiBlock), "uiBlock", kReference, context)) return;
+  if (!RequireEntries(manager.coinCounters, "coinCounters", kReference, context)) return;
+  if (!RequireEntries(manager.versionTexts, "versionTexts", kReference, context)) return;
+  for (const auto& [field, toggles] : {std::pair{"togglesMusic", &manager.togglesMusic},
+                                       std::pair{"togglesSound", &manager.togglesSound},
+                                       std::pair{"togglesVibration", &manager.togglesVibration}})
+    if (!RequireEntries(*toggles, field, kReference, context)) return;
+}
+
+// The panel is hidden on creation and shown by the buttons that open it.
+void CheckDebugManager(const DebugManager& manager, LoadContext& context) {
+  if (!RequireGiven(static_cast<bool>(manager.container), "container", kReference, context)) return;
+  RequireEntries(manager.versionTexts, "versionTexts", kReference, context);
+}
+
+}  // namespace
 
 void RegisterUiComponents(ComponentRegistry& registry) {
   registry.Enum<WindowType>("WindowType");
@@ -63,7 +87,8 @@ void RegisterUiComponents(ComponentRegistry& registry) {
       .Field("nextLevelButton", &UIManager::nextLevelButton)
       .Field("togglesMusic", &UIManager::togglesMusic)
       .Field("togglesSound", &UIManager::togglesSound)
-      .Field("togglesVibration", &UIManager::togglesVibration);
+      .Field("togglesVibration", &UIManager::togglesVibration)
+      .Check(CheckUIManager);
 
   registry.Record<WindowToggle>("WindowToggle")
       .Field("windowType", &WindowToggle::windowType)
@@ -91,7 +116,8 @@ void RegisterUiComponents(ComponentRegistry& registry) {
       .Field("showConsoleButton", &DebugManager::showConsoleButton)
       .Field("container", &DebugManager::container)
       .Field("versionTexts", &DebugManager::versionTexts)
-      .Field("frameText", &DebugManager::frameText);
+      .Field("frameText", &DebugManager::frameText)
+      .Check(CheckDebugManager);
   registry.Component<DebugWindowToggle>("DebugWindowToggle")
       .Field("manager", &DebugWindowToggle::manager)
       .Field("value", &DebugWindowToggle::value);

@@ -165,9 +165,32 @@ TEST(LevelDataCheckTest, RefusesEachBadValueWithOneLineNamingItsFilePathAndRange
        "/components/0/levels/0: expected a level file, got null"},
       {"scenes/game.scene.json", "\"levelSetupContainer\": \"#levelSlot\", ", "",
        "/components/0/levelSetupContainer: expected a reference (\"#id\"), got none"},
+      // What the managers read through at run time without testing it.
+      {"scenes/game.scene.json", "\"poolUnits\": [{\"template\": \"audio/one_shot_source.json\"", "\"poolUnits\": [{\"template\": null",
+       "/components/0/poolUnits/0/template: expected a template path, got none"},
+      {"scenes/game.scene.json", "\"mixerGroupSound\": \"#mixerSound\",", "",
+       "/components/0/mixerGroupSound: expected a reference (\"#id\"), got none"},
+      {"scenes/game.scene.json", "\"musicClips\": [\"audio/music_road.wav\"", "\"musicClips\": [null",
+       "/components/0/musicClips/0: expected a clip (an audio file path), got null"},
+      {"scenes/game.scene.json", "\"audioOneShotTemplate\": \"audio/one_shot_source.json\"",
+       "\"audioOneShotTemplate\": \"levels/level_01.json\"",
+       "/components/0/audioOneShotTemplate: expected a template whose root object has an AudioSource, got assets/levels/level_01.json"},
+      {"scenes/game.scene.json", "\"uiBlock\": \"#uiBlock\", ", "", "/components/0/uiBlock: expected a reference (\"#id\"), got none"},
+      {"scenes/game.scene.json", "\"target\": \"#truck\", ", "", "/components/0/target: expected a reference (\"#id\"), got none"},
+      {"scenes/game.scene.json", "\"wheels\": [\"#wheelFL\"", "\"wheels\": [null",
+       "/components/1/wheels/0: expected a reference (\"#id\"), got null"},
+      {"scenes/game.scene.json", "{\"type\": \"RigidBody\", \"kinematic\": true}, {\"type\": \"Truck\"", "{\"type\": \"Truck\"",
+       "/components/0: expected a RigidBody on the truck's object: the ride moves the truck by its body"},
+      {"levels/level_03.json", "\"_lock\": \"#lock0\",", "\"_lock\": null,",
+       "/components/0/_lock: expected a reference (\"#id\"), got none"},
+      {"levels/level_03.json", "\"lockAnchor\": \"#locker0Anchor\",", "\"lockAnchor\": null,",
+       "/components/1/lockAnchor: expected a reference (\"#id\"), got none"},
+      // No rope, no attempt: the level could be neither won nor lost.
+      {"levels/level_02.level.json", "levels/level_02.json", "audio/one_shot_source.json",
+       "/levelSetup: expected a set-up with a rope unit (a RopeUnit on an active object), assets/audio/one_shot_source.json has none"},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(std::string(c.file) + ": " + c.to);
+    SCOPED_TRACE(std::string(c.file) + ": " + c.from + " -> " + c.to);
     test::TempDir dir;
     const fs::path assets = dir / "assets";
     fs::copy(fs::path(TIEDOWN_SOURCE_DIR) / "assets", assets, fs::copy_options::recursive);
@@ -177,7 +200,8 @@ TEST(LevelDataCheckTest, RefusesEachBadValueWithOneLineNamingItsFilePathAndRange
     const auto lines = FailLines(run.output);
     EXPECT_EQ(lines.size(), 1u) << run.output;
     if (lines.empty()) continue;
-    EXPECT_TRUE(lines[0].starts_with("FAIL assets/" + std::string(c.file) + ": /objects/")) << lines[0];
+    const bool inObject = std::string(c.says).starts_with("/components/");
+    EXPECT_TRUE(lines[0].starts_with("FAIL assets/" + std::string(c.file) + (inObject ? ": /objects/" : ": /"))) << lines[0];
     EXPECT_TRUE(lines[0].ends_with(c.says)) << lines[0];
   }
 }

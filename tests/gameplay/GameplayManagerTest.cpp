@@ -46,6 +46,23 @@ TEST(GameplayManagerTest, TheFirstPickUpStartsOneAttemptAndHidesTheHint) {
   EXPECT_EQ(g.Reports(), (std::vector<Call>{{Call::Kind::Report, "level_start", Start(1, 1)}}));
 }
 
+// Level 1's set-up without an active rope (the loader refuses such a level file; one made in
+// code can still have none): the hint has nothing to point at and stays hidden, and the Home
+// dispatch goes on to the subscribers after the gameplay manager.
+TEST(GameplayManagerTest, HomeOnLevelOneWithoutARopeHidesTheHintAndReachesEveryone) {
+  GameplayWorld g;
+  auto bare = Template::FromJson(Json::parse(R"({"objects": [{"name": "Bare"}]})"), "test/Bare.json", g.assets);
+  ASSERT_TRUE(bare.Ok()) << bare.ErrorMessage();
+  g.levels->levels[0]->levelSetup = bare.Value();
+  g.Start();
+  EXPECT_EQ(g.SetupName(), "Bare");
+  EXPECT_TRUE(g.gameplay->currentRopeUnits.empty());
+  EXPECT_FALSE(g.tutorial->IsActiveSelf());
+  EXPECT_EQ(g.recorder->Count(Message::Home), 1) << "registered after the gameplay manager";
+  EXPECT_EQ(g.world.log().Count(LogLevel::Error, "MissingReferenceError"), 0);
+  EXPECT_TRUE(g.world.log().Contains(LogLevel::Error, "Level 1's set-up has no active rope unit")) << "told, not silent";
+}
+
 // Won on stored level 5: level 6 stored, the attempt over, and the finish report names level 6
 // with the whole seconds played; the next Home hides the hint on levels other than 1.
 TEST(GameplayManagerTest, VictoryAdvancesTheLevelBeforeTheReport) {

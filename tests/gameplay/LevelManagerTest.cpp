@@ -145,7 +145,11 @@ TEST(LevelTest, LoadsItsTemplateAndRefusesOtherShapes) {
   AssetDatabase assets(dir.Path(), registry);
   test::RegisterLevelTypes(registry, assets);
   auto write = [&](const std::string& name, const std::string& text) { std::ofstream(dir.Path() / name) << text; };
-  write("setup.json", R"({"objects": [{"name": "Setup", "components": [{"type": "RopeUnit"}]}]})");
+  write("setup.json", R"({"objects": [
+      {"id": "root", "name": "Setup", "components": [{"type": "RopeUnit", "_pin": "#pin", "_lock": "#lock", "_rope": "#rope/Rope"}]},
+      {"id": "pin", "name": "Pin", "parent": "#root"}, {"id": "lock", "name": "Lock", "parent": "#root"},
+      {"id": "rope", "name": "RopeSim", "parent": "#root", "active": false,
+       "components": [{"type": "Rope", "pin": "#pin", "lockEnd": "#lock", "length": 2}]}]})");
   write("one.level.json", R"({"levelSetup": "setup.json"})");
   write("extra.level.json", R"({"levelSetup": "setup.json", "speed": 2})");
   write("empty.level.json", R"({})");

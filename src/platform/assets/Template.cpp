@@ -67,6 +67,17 @@ Ref<SceneObject> Instantiate(Scene& scene, const Template& source, Transform* pa
   return RefTo(*roots[0]);
 }
 
+bool CopyHolds(const Template& source, const std::function<bool(const SceneObject& root)>& test) {
+  SceneServices scratchServices;
+  Scene scratch(scratchServices);
+  LoadContext context(source.DisplayName(), source.Assets().Registry(), &source.Assets());
+  Scene::CreationBatch batch(scratch);
+  const std::vector<SceneObject*> roots = BuildObjects(source.Document(), scratch, nullptr, context);
+  batch.Close();
+  // The template was checked when it loaded: a failure here means it has no copy to look at.
+  return !context.Failed() && roots.size() == 1 && test(*roots[0]);
+}
+
 void RegisterTemplateLoader(AssetDatabase& assets) {
   assets.RegisterLoader<Template>([](const AssetDatabase::Request& r) { return Template::LoadFile(r); });
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -49,6 +50,10 @@ using TemplateRef = std::shared_ptr<const Template>;
 /// the template's own local pose. The creation steps of its active components run inside the
 /// call, in file order, after every field and reference is set.
 Ref<SceneObject> Instantiate(Scene& scene, const Template& source, Transform* parent = nullptr);
+
+/// Answers `test` on the root of a copy of `source`, built into a scene that never starts (no
+/// creation step runs): what every copy the game makes will hold. For load-time checks.
+bool CopyHolds(const Template& source, const std::function<bool(const SceneObject& root)>& test);
 
 /// Lets `assets` load templates (".json" object trees).
 void RegisterTemplateLoader(AssetDatabase& assets);
