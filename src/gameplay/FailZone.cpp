@@ -9,8 +9,8 @@ namespace tiedown {
 
 namespace {
 
-// The road's surface, under the slab's top: the dust rises from where the cargo lands on it.
-constexpr float kRoadHeight = 0.05f;
+// Just over the road surface, under the slab's top: the dust rises from where the cargo lands.
+constexpr float kRoadHeight = 0.15f;
 constexpr float kDustLifetime = 1.0f;
 
 }  // namespace
