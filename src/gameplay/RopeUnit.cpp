@@ -157,7 +157,9 @@ void RopeUnit::HighlightLocker(const Vec2* pointer, const Camera* camera) {
     float best = kHighlightReach;
     const Transform& view = camera->GetTransform();
     for (const Ref<Locker>& locker : levels->currentLevelSetup->FindAllInSubtree<Locker>()) {
-      if (locker->currentRopeUnit) continue;
+      // A taken locker, or one whose collider is still off after an end left it, takes nothing.
+      const Ref<Collider>& catcher = locker->LockCollider();
+      if (locker->currentRopeUnit || !catcher || !catcher->Enabled()) continue;
       const Vec3 at = locker->GetTransform().Position();
       // Where the pointer's ray crosses the plane facing the camera through the locker.
       const Vec3 ray = camera->ScreenToWorld(*pointer, Vec3::Dot(at - view.Position(), view.Forward()));
