@@ -13,6 +13,7 @@
 #include "gameplay/Locker.h"
 #include "gameplay/RopeUnit.h"
 #include "gameplay/Truck.h"
+#include "gameplay/VictoryConfetti.h"
 #include "gameplay/RideProfile.h"
 #include "gameplay/FixedTransform.h"
 #include "gameplay/OnMouseRedirector.h"
@@ -148,6 +149,10 @@ void RegisterGameplayComponents(ComponentRegistry& registry) {
       .Field("maxMovementSpeed", &RideProfile::maxMovementSpeed)
       .Check([](const RideProfile& r, LoadContext& c) { CheckRide(r.travelTime, r.maxMovementSpeed, c); });
   registry.Component<FailZone>("FailZone");
+  registry.Component<VictoryConfetti>("VictoryConfetti")
+      .Field("anchor", &VictoryConfetti::anchor)
+      .Field("offset", &VictoryConfetti::offset)
+      .Field("lifetime", &VictoryConfetti::lifetime);
   registry.Component<RopeUnit>("RopeUnit")
       .Field("useCustomColor", &RopeUnit::useCustomColor)
       .Field("customColor", &RopeUnit::customColor)

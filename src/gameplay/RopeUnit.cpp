@@ -7,6 +7,7 @@
 #include "audio/VibrationManager.h"
 #include "gameplay/CameraManager.h"
 #include "gameplay/GameplayManager.h"
+#include "gameplay/LevelManager.h"
 #include "gameplay/Locker.h"
 #include "motion/TweenManager.h"
 #include "platform/physics/Collider.h"
@@ -18,6 +19,14 @@
 #include "platform/services/AppServices.h"
 
 namespace tiedown {
+namespace {
+
+// In world units at the locker's depth: a locker this near the pointer's ray is the one the
+// drag is heading for. The snap comes when the ray meets the locker's collider, so this is a
+// little over twice the catch radius: the light comes on just before the snap.
+constexpr float kHighlightReach = 0.9f;
+
+}  // namespace
 
 float RopeUnit::PinAngle(float dx, float dy) { return std::atan2(dx, dy) * -57.29578f; }
 
@@ -55,6 +64,7 @@ void RopeUnit::OnFirstFrame() {
 void RopeUnit::OnDestruction() {
   ManagedBehaviour::OnDestruction();
   if (ropeInProgress) SeeThroughLock(false);
+  HighlightLocker(nullptr, nullptr);
 }
 
 void RopeUnit::HandleFrame() {
@@ -83,10 +93,12 @@ void RopeUnit::DragRope() {
   // An end dragged past the rope's reach would tear the chain apart; it stops at the reach.
   if (_rope) target = _rope->ClampToReach(target);
   _lock->GetTransform().SetPosition(target);
+  HighlightLocker(&pointer, camera.TryGet());
   if (services && services->input.PointerWentUp()) DragEnd();
 }
 
 void RopeUnit::LockRope(Locker& locker) {
+  HighlightLocker(nullptr, nullptr);
   _currentLocker = RefTo(locker);
   locker.Lock(*this);
   ropeInProgress = false;
@@ -102,6 +114,7 @@ void RopeUnit::LockRope(Locker& locker) {
 }
 
 void RopeUnit::DragEnd() {
+  HighlightLocker(nullptr, nullptr);
   ropeInProgress = false;
   SeeThroughLock(false);
   GameplayManager::Instance()->RemoveActivePin();
@@ -135,6 +148,32 @@ void RopeUnit::SeeThroughLock(bool on) {
     std::erase(ignore, c);
     if (on) ignore.push_back(c);
   }
+}
+
+void RopeUnit::HighlightLocker(const Vec2* pointer, const Camera* camera) {
+  Ref<Locker> nearest;
+  const Ref<LevelManager> levels = LevelManager::Instance();
+  if (pointer && camera && levels && levels->currentLevelSetup) {
+    float best = kHighlightReach;
+    const Transform& view = camera->GetTransform();
+    for (const Ref<Locker>& locker : levels->currentLevelSetup->FindAllInSubtree<Locker>()) {
+      // A taken locker, or one whose collider is still off after an end left it, takes nothing.
+      const Ref<Collider>& catcher = locker->LockCollider();
+      if (locker->currentRopeUnit || !catcher || !catcher->Enabled()) continue;
+      const Vec3 at = locker->GetTransform().Position();
+      // Where the pointer's ray crosses the plane facing the camera through the locker.
+      const Vec3 ray = camera->ScreenToWorld(*pointer, Vec3::Dot(at - view.Position(), view.Forward()));
+      const float d = Vec3::Distance(at, ray);
+      if (d < best) {
+        best = d;
+        nearest = locker;
+      }
+    }
+  }
+  if (nearest.TryGet() == _highlightedLocker.TryGet()) return;
+  if (_highlightedLocker) _highlightedLocker->SetHighlighted(false);
+  _highlightedLocker = nearest;
+  if (nearest) nearest->SetHighlighted(true);
 }
 
 }  // namespace tiedown

@@ -4,10 +4,13 @@
 #include "gameplay/IMouseEvent.h"
 #include "platform/math/Color.h"
 #include "platform/math/Quat.h"
+#include "platform/math/Vec2.h"
 #include "platform/math/Vec3.h"
 #include "platform/physics/Rope.h"
 
 namespace tiedown {
+
+class Camera;
 
 class Locker;
 
@@ -78,9 +81,13 @@ class RopeUnit final : public ManagedBehaviour, public IMouseEvent {
   /// The pointer sees through the dragged end's own colliders, so a locker under it gets
   /// the pointer-enter; `on` false lets it see them again.
   void SeeThroughLock(bool on);
+  /// Lights the free locker nearest the pointer's ray, if one is within reach, and only it;
+  /// none when `pointer` is empty.
+  void HighlightLocker(const Vec2* pointer, const Camera* camera);
   void TweenLock(Vec3 localTarget, Quat globalTarget, float time);
 
   Ref<Locker> _currentLocker;
+  Ref<Locker> _highlightedLocker;
 };
 
 }  // namespace tiedown

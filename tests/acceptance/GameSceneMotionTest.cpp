@@ -33,15 +33,23 @@ TEST(GameSceneMotionTest, LoadsTheMotionManagers) {
   ASSERT_TRUE(PoolManager::Instance());
   EXPECT_EQ(PoolManager::Instance()->GetSceneObject().Name(), "PoolManager");
   EXPECT_EQ(PoolManager::Instance()->despawnedPosition, Vec3(0, -10, 0));
-  // One-shot sound sources are made before play, so the first effects cost no instantiation.
-  ASSERT_EQ(PoolManager::Instance()->poolUnits.size(), 1u);
+  // One-shot sound sources and the particle effects are made before play, so the first effects
+  // cost no instantiation.
+  ASSERT_EQ(PoolManager::Instance()->poolUnits.size(), 4u);
   const PoolUnit& oneShots = PoolManager::Instance()->poolUnits[0];
   EXPECT_EQ(oneShots.currentAmount, 4);
   ASSERT_TRUE(oneShots.container);
   EXPECT_EQ(oneShots.container->ChildCount(), 4u);
   EXPECT_TRUE(TweenManager::Instance());
   ASSERT_TRUE(ParticlesManager::Instance());
-  EXPECT_TRUE(ParticlesManager::Instance()->particlesUnits.empty());
+  // Every kind the game plays has its effect, and each effect's pool is ready before play.
+  for (ParticlesType kind : {ParticlesType::LockSnap, ParticlesType::Confetti, ParticlesType::Dust}) {
+    const ParticlesUnit* entry = ParticlesManager::Instance()->GetParticlesUnit(kind);
+    ASSERT_TRUE(entry && entry->particlesTemplate) << static_cast<int>(kind);
+    const PoolUnit* pool = PoolManager::Instance()->GetPoolUnitByTemplate(entry->particlesTemplate);
+    ASSERT_TRUE(pool) << static_cast<int>(kind);
+    EXPECT_GT(pool->currentAmount, 0) << static_cast<int>(kind);
+  }
   EXPECT_EQ(world.log().Count(LogLevel::Error), 0) << ::testing::PrintToString(world.log().Texts(LogLevel::Error));
 }
 
