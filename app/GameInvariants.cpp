@@ -19,6 +19,8 @@ namespace {
 constexpr float kSeatTolerance = 0.05f;
 // Seconds of real time, longer than any window's in or out animation.
 constexpr double kLongestWindowAnimation = 2.0;
+// Scaled seconds an outcome's window may open later than its delay: a frame or two of rounding.
+constexpr double kWindowDelaySlack = 0.1;
 
 std::string NameOf(WindowType type) {
   for (const auto& member : EnumTable<WindowType>::members)
@@ -70,7 +72,10 @@ std::optional<std::string> GameInvariants::CheckAnalytics() {
     if (auto wrong = reports_.Line(line)) return "analytics.jsonl: " + *wrong;
     const std::string& result = reports_.LastResult();
     if (reports_.AttemptOpen()) outcome_.clear();
-    else if (line.find("\"level_finish\"") != std::string::npos && (result == "win" || result == "lose")) outcome_ = result;
+    else if (line.find("\"level_finish\"") != std::string::npos && (result == "win" || result == "lose")) {
+      outcome_ = result;
+      outcomeAt_ = game_.GetScene().GetTime().TimeSinceStart();
+    }
   }
   return std::nullopt;
 }
@@ -136,7 +141,11 @@ std::optional<std::string> GameInvariants::CheckWindows() {
       return "the " + NameOf(window->windowType) + " window is open " + state;
   }
   strayWindows_ = std::move(stray);
-  if (!shownOpen) return "the " + NameOf(shown) + " window is not open " + state;
+  // An outcome's window opens a moment after the outcome (scaled seconds), once the player has
+  // seen the cargo land or the truck roll on.
+  const double outcomeDelay = outcome_ == "win" ? ui->victoryWindowDelay : ui->gameOverWindowDelay;
+  const bool outcomeWindowDue = outcome_.empty() || game_.GetScene().GetTime().TimeSinceStart() - outcomeAt_ > outcomeDelay + kWindowDelaySlack;
+  if (!shownOpen && outcomeWindowDue) return "the " + NameOf(shown) + " window is not open " + state;
   if (ui->currentTweenWindowsAmount != static_cast<int>(ui->tweeningWindows.size()))
     return "the UI manager counts " + std::to_string(ui->currentTweenWindowsAmount) + " animating windows and lists " +
            std::to_string(ui->tweeningWindows.size());

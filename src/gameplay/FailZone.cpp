@@ -7,7 +7,7 @@
 namespace tiedown {
 
 void FailZone::HandleTriggerEntered(Collider& other) {
-  if (other.GetSceneObject().HasTag("Cargo")) GameplayManager::Instance()->CargoDropped();
+  if (other.GetSceneObject().HasTag("Cargo")) GameplayManager::Instance()->CargoDropped(other.GetSceneObject());
 }
 
 }  // namespace tiedown

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "gameplay/CameraManager.h"
+#include "gameplay/CargoLabel.h"
 #include "gameplay/FailZone.h"
 #include "gameplay/GameplayManager.h"
 #include "gameplay/InputManager.h"
@@ -114,6 +115,8 @@ void RegisterGameplayComponents(ComponentRegistry& registry) {
       .Field("maxWheelsRotationSpeed", &Truck::maxWheelsRotationSpeed)
       .Field("travelTime", &Truck::travelTime)
       .Field("wheels", &Truck::wheels)
+      .Field("rollOnTime", &Truck::rollOnTime)
+      .Field("rollOnSpeed", &Truck::rollOnSpeed)
       .Check([](const Truck& t, LoadContext& c) { CheckRide(t.travelTime, t.maxMovementSpeed, c); });
   registry.Component<RideProfile>("RideProfile")
       .Field("curve", &RideProfile::curve)
@@ -121,6 +124,7 @@ void RegisterGameplayComponents(ComponentRegistry& registry) {
       .Field("maxMovementSpeed", &RideProfile::maxMovementSpeed)
       .Check([](const RideProfile& r, LoadContext& c) { CheckRide(r.travelTime, r.maxMovementSpeed, c); });
   registry.Component<FailZone>("FailZone");
+  registry.Component<CargoLabel>("CargoLabel").Field("label", &CargoLabel::label);
   registry.Component<RopeUnit>("RopeUnit")
       .Field("useCustomColor", &RopeUnit::useCustomColor)
       .Field("customColor", &RopeUnit::customColor)

@@ -63,7 +63,10 @@ void RegisterUiComponents(ComponentRegistry& registry) {
       .Field("nextLevelButton", &UIManager::nextLevelButton)
       .Field("togglesMusic", &UIManager::togglesMusic)
       .Field("togglesSound", &UIManager::togglesSound)
-      .Field("togglesVibration", &UIManager::togglesVibration);
+      .Field("togglesVibration", &UIManager::togglesVibration)
+      .Field("gameOverWindowDelay", &UIManager::gameOverWindowDelay)
+      .Field("victoryWindowDelay", &UIManager::victoryWindowDelay)
+      .Field("gameOverText", &UIManager::gameOverText);
 
   registry.Record<WindowToggle>("WindowToggle")
       .Field("windowType", &WindowToggle::windowType)
