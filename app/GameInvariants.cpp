@@ -55,8 +55,14 @@ std::optional<std::string> GameInvariants::Check(bool quit) {
 
 std::optional<std::string> GameInvariants::CheckLog() {
   const auto& lines = log_.Lines();
-  for (; logSeen_ < lines.size(); ++logSeen_)
-    if (lines[logSeen_].level == LogLevel::Error) return "the log says [error] " + lines[logSeen_].text;
+  for (; logSeen_ < lines.size(); ++logSeen_) {
+    const std::string& text = lines[logSeen_].text;
+    if (lines[logSeen_].level == LogLevel::Error) return "the log says [error] " + text;
+    // A rewarded ad watched to the end on the game-over window's offer skips a level; the
+    // analytics file only has it once its buffer is written, the log at once.
+    if (text.find("Event: video_ads_watch") != std::string::npos && text.find("result:watched,placement:skip_level") != std::string::npos)
+      ++skips_;
+  }
   return std::nullopt;
 }
 
@@ -92,9 +98,9 @@ std::optional<std::string> GameInvariants::CheckAttempt() {
       return "the launch starts on stored level " + std::to_string(stored) + ", the launches before it left " +
              std::to_string(*expectedLevel_);
   }
-  if (stored != *startLevel_ + reports_.Wins())
-    return "the stored level is " + std::to_string(stored) + " after " + std::to_string(reports_.Wins()) +
-           " wins from level " + std::to_string(*startLevel_);
+  if (stored != *startLevel_ + reports_.Wins() + skips_)
+    return "the stored level is " + std::to_string(stored) + " after " + std::to_string(reports_.Wins()) + " wins and " +
+           std::to_string(skips_) + " skips from level " + std::to_string(*startLevel_);
   if (levels->currentLevelSetup.TryGet() != setup_) {
     setup_ = levels->currentLevelSetup.TryGet();
     ++setups_;

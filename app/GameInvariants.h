@@ -15,7 +15,8 @@ namespace tiedown {
 class Window;
 
 /// What must hold in a running game after every step a player takes, seen from inside it:
-/// no error in the log; the stored level is the launch's first level plus the wins reported;
+/// no error in the log; the stored level is the launch's first level plus the wins reported
+/// and the levels skipped for a watched rewarded ad;
 /// the analytics file's lines are whole and its level reports paired (`LevelReportCheck`),
 /// with an attempt reported open exactly while the gameplay manager has one; only the
 /// windows that the game's state allows are open (an outcome's window once its delay has
@@ -72,6 +73,8 @@ class GameInvariants {
   std::string outcome_;
   // When that outcome was read (scaled seconds): its window opens a set delay later.
   double outcomeAt_ = 0;
+  // Levels skipped for a watched rewarded ad.
+  int skips_ = 0;
 };
 
 }  // namespace tiedown
