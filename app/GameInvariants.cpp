@@ -19,6 +19,8 @@ namespace {
 constexpr float kSeatTolerance = 0.05f;
 // Seconds of real time, longer than any window's in or out animation.
 constexpr double kLongestWindowAnimation = 2.0;
+// Scaled seconds an outcome's window may open later than its delay: a frame or two of rounding.
+constexpr double kWindowDelaySlack = 0.1;
 
 std::string NameOf(WindowType type) {
   for (const auto& member : EnumTable<WindowType>::members)
@@ -53,8 +55,14 @@ std::optional<std::string> GameInvariants::Check(bool quit) {
 
 std::optional<std::string> GameInvariants::CheckLog() {
   const auto& lines = log_.Lines();
-  for (; logSeen_ < lines.size(); ++logSeen_)
-    if (lines[logSeen_].level == LogLevel::Error) return "the log says [error] " + lines[logSeen_].text;
+  for (; logSeen_ < lines.size(); ++logSeen_) {
+    const std::string& text = lines[logSeen_].text;
+    if (lines[logSeen_].level == LogLevel::Error) return "the log says [error] " + text;
+    // A rewarded ad watched to the end on the game-over window's offer skips a level; the
+    // analytics file only has it once its buffer is written, the log at once.
+    if (text.find("Event: video_ads_watch") != std::string::npos && text.find("result:watched,placement:skip_level") != std::string::npos)
+      ++skips_;
+  }
   return std::nullopt;
 }
 
@@ -70,7 +78,10 @@ std::optional<std::string> GameInvariants::CheckAnalytics() {
     if (auto wrong = reports_.Line(line)) return "analytics.jsonl: " + *wrong;
     const std::string& result = reports_.LastResult();
     if (reports_.AttemptOpen()) outcome_.clear();
-    else if (line.find("\"level_finish\"") != std::string::npos && (result == "win" || result == "lose")) outcome_ = result;
+    else if (line.find("\"level_finish\"") != std::string::npos && (result == "win" || result == "lose")) {
+      outcome_ = result;
+      outcomeAt_ = game_.GetScene().GetTime().TimeSinceStart();
+    }
   }
   return std::nullopt;
 }
@@ -87,9 +98,9 @@ std::optional<std::string> GameInvariants::CheckAttempt() {
       return "the launch starts on stored level " + std::to_string(stored) + ", the launches before it left " +
              std::to_string(*expectedLevel_);
   }
-  if (stored != *startLevel_ + reports_.Wins())
-    return "the stored level is " + std::to_string(stored) + " after " + std::to_string(reports_.Wins()) +
-           " wins from level " + std::to_string(*startLevel_);
+  if (stored != *startLevel_ + reports_.Wins() + skips_)
+    return "the stored level is " + std::to_string(stored) + " after " + std::to_string(reports_.Wins()) + " wins and " +
+           std::to_string(skips_) + " skips from level " + std::to_string(*startLevel_);
   if (levels->currentLevelSetup.TryGet() != setup_) {
     setup_ = levels->currentLevelSetup.TryGet();
     ++setups_;
@@ -136,7 +147,11 @@ std::optional<std::string> GameInvariants::CheckWindows() {
       return "the " + NameOf(window->windowType) + " window is open " + state;
   }
   strayWindows_ = std::move(stray);
-  if (!shownOpen) return "the " + NameOf(shown) + " window is not open " + state;
+  // An outcome's window opens a moment after the outcome (scaled seconds), once the player has
+  // seen the cargo land or the truck roll on.
+  const double outcomeDelay = outcome_ == "win" ? ui->victoryWindowDelay : ui->gameOverWindowDelay;
+  const bool outcomeWindowDue = outcome_.empty() || game_.GetScene().GetTime().TimeSinceStart() - outcomeAt_ > outcomeDelay + kWindowDelaySlack;
+  if (!shownOpen && outcomeWindowDue) return "the " + NameOf(shown) + " window is not open " + state;
   if (ui->currentTweenWindowsAmount != static_cast<int>(ui->tweeningWindows.size()))
     return "the UI manager counts " + std::to_string(ui->currentTweenWindowsAmount) + " animating windows and lists " +
            std::to_string(ui->tweeningWindows.size());

@@ -15,10 +15,12 @@ namespace tiedown {
 class Window;
 
 /// What must hold in a running game after every step a player takes, seen from inside it:
-/// no error in the log; the stored level is the launch's first level plus the wins reported;
+/// no error in the log; the stored level is the launch's first level plus the wins reported
+/// and the levels skipped for a watched rewarded ad;
 /// the analytics file's lines are whole and its level reports paired (`LevelReportCheck`),
 /// with an attempt reported open exactly while the gameplay manager has one; only the
-/// windows that the game's state allows are open, and the blocker is up only while a window
+/// windows that the game's state allows are open (an outcome's window once its delay has
+/// passed), and the blocker is up only while a window
 /// animates; each settings toggle shows its stored switch; every lock end and locker agree on
 /// which holds which, and once the ride has started no lock end rests anywhere but at its
 /// own rest pose or on a locker.
@@ -69,6 +71,10 @@ class GameInvariants {
   std::map<const Window*, double> strayWindows_;
   // The last win or loss on the set-up shown now: "win", "lose" or empty.
   std::string outcome_;
+  // When that outcome was read (scaled seconds): its window opens a set delay later.
+  double outcomeAt_ = 0;
+  // Levels skipped for a watched rewarded ad.
+  int skips_ = 0;
 };
 
 }  // namespace tiedown

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 #include "platform/base/Lifeline.h"
 #include "platform/base/Ref.h"
 
@@ -7,14 +9,19 @@ namespace tiedown {
 
 class Scene;
 
-/// Whether a level attempt is in progress, for a manager that paces itself by play time but
-/// stands below the gameplay (the ad manager's interstitial timer). The scene's gameplay
-/// manager is the one that provides it.
+/// Whether a level attempt is in progress, and how the last ones ended, for what stands below
+/// the gameplay: the ad manager paces itself by play time, the game-over window says what
+/// fell and offers a skip after repeated losses. The scene's gameplay manager provides it.
 class IAttemptState {
  public:
   virtual ~IAttemptState() = default;
   /// An attempt is in progress.
   virtual bool Gameplay() const = 0;
+  /// What fell and where in the last lost attempt ("The crate fell off the back."); empty
+  /// when the last attempt was not lost to falling cargo.
+  virtual std::string LossDescription() const { return {}; }
+  /// Attempts of the stored level lost one after another; a win or another level starts over.
+  virtual int LossesInARow() const { return 0; }
 };
 
 /// The one for `Scene::Current()`, as a manager's `Instance()`: empty before its provider's

@@ -36,7 +36,10 @@ void CameraManager::HandlePhysicsStep() { FollowTarget(); }
 
 void CameraManager::SetCameraColor(Color color) { cameraMain->backgroundColor = color; }
 
+void CameraManager::FollowInstead(const Ref<Transform>& subject) { subject_ = subject; }
+
 void CameraManager::SnapToTarget() {
+  subject_ = {};
   if (!viewCalibrated) CalibrateView();
   CalculateTargetPosition();
   cameraMain->GetTransform().SetPosition(cameraTargetPosition);
@@ -81,6 +84,14 @@ void CameraManager::CalculateTargetPosition() {
 }
 
 void CameraManager::FollowTarget() {
+  if (subject_) {
+    // Framed as the target is, without the lead: a falling body has no forward worth leading.
+    cameraTargetPosition = subject_->Position() - offsetFromTarget;
+    const float factor = std::clamp(GetScene().GetTime().FixedDeltaTime() * cameraMoveLerpSpeed, 0.0f, 1.0f);
+    Transform& view = cameraMain->GetTransform();
+    view.SetPosition(Vec3::Lerp(view.Position(), cameraTargetPosition, factor));
+    return;
+  }
   if (!followTarget || !target) return;
   CalculateTargetPosition();
   LerpCameraPosition();

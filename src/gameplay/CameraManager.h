@@ -36,8 +36,12 @@ class CameraManager final : public SingletonBehaviour<CameraManager>, public ISu
   std::vector<Ref<Transform>> edgeMarkers;
   bool viewCalibrated = false;
 
-  /// Calibrates first while not calibrated, then puts the camera on its follow position.
+  /// Calibrates first while not calibrated, then puts the camera on its follow position;
+  /// back on `target` after a `FollowInstead`.
   void SnapToTarget();
+  /// Glides over to `subject` (smoothed at `cameraMoveLerpSpeed`, at `target`'s offset) and
+  /// follows it instead of `target` until the next `SnapToTarget`, `followTarget` or not.
+  void FollowInstead(const Ref<Transform>& subject);
   void SetCameraColor(Color color);
 
   void OnCreate() override;
@@ -50,6 +54,8 @@ class CameraManager final : public SingletonBehaviour<CameraManager>, public ISu
   void FollowTarget();
   void CalculateTargetPosition();
   void LerpCameraPosition();
+
+  Ref<Transform> subject_;
 };
 
 }  // namespace tiedown

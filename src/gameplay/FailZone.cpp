@@ -21,7 +21,7 @@ void FailZone::HandleTriggerEntered(Collider& other) {
     const Vec3 at = other.GetTransform().Position();
     particles->Play(ParticlesType::Dust, {at.x, kRoadHeight, at.z}, kDustLifetime);
   }
-  GameplayManager::Instance()->CargoDropped();
+  GameplayManager::Instance()->CargoDropped(other.GetSceneObject());
 }
 
 }  // namespace tiedown

@@ -6,6 +6,7 @@
 
 #include "core/LoadChecks.h"
 #include "gameplay/CameraManager.h"
+#include "gameplay/CargoLabel.h"
 #include "gameplay/FailZone.h"
 #include "gameplay/GameplayManager.h"
 #include "gameplay/InputManager.h"
@@ -142,6 +143,8 @@ void RegisterGameplayComponents(ComponentRegistry& registry) {
       .Field("maxWheelsRotationSpeed", &Truck::maxWheelsRotationSpeed)
       .Field("travelTime", &Truck::travelTime)
       .Field("wheels", &Truck::wheels)
+      .Field("rollOnTime", &Truck::rollOnTime)
+      .Field("rollOnSpeed", &Truck::rollOnSpeed)
       .Check(CheckTruck);
   registry.Component<RideProfile>("RideProfile")
       .Field("curve", &RideProfile::curve)
@@ -153,6 +156,7 @@ void RegisterGameplayComponents(ComponentRegistry& registry) {
       .Field("anchor", &VictoryConfetti::anchor)
       .Field("offset", &VictoryConfetti::offset)
       .Field("lifetime", &VictoryConfetti::lifetime);
+  registry.Component<CargoLabel>("CargoLabel").Field("label", &CargoLabel::label);
   registry.Component<RopeUnit>("RopeUnit")
       .Field("useCustomColor", &RopeUnit::useCustomColor)
       .Field("customColor", &RopeUnit::customColor)

@@ -1,5 +1,6 @@
 #include "gameplay/GameplayManager.h"
 
+#include <cmath>
 #include <limits>
 #include <string>
 
@@ -8,6 +9,8 @@
 #include "core/EventManager.h"
 #include "data/DataManager.h"
 #include "gameplay/CameraManager.h"
+#include "gameplay/CargoLabel.h"
+#include "gameplay/RagdollController.h"
 #include "gameplay/LevelManager.h"
 #include "monetisation/AnalyticsManager.h"
 #include "platform/analytics/EventParameters.h"
@@ -24,6 +27,25 @@ int CountedOn(int value, const char* key, Log& log) {
   if (value < std::numeric_limits<int>::max()) return value + 1;
   log.Warning(std::string("Stored \"") + key + "\" is at its largest value, " + std::to_string(value) + "; it stays there");
   return value;
+}
+
+// What the player calls the cargo: its label, else the passenger it belongs to, else "cargo".
+std::string CargoName(const SceneObject& cargo) {
+  for (const Transform* t = &cargo.GetTransform(); t; t = t->Parent()) {
+    if (Ref<CargoLabel> label = t->GetSceneObject().GetComponent<CargoLabel>()) return label->label;
+    if (t->GetSceneObject().GetComponent<RagdollController>()) return "passenger";
+  }
+  return "cargo";
+}
+
+// Off which side of the bed, seen from behind the truck as the camera sees it: the side the
+// cargo is furthest out on, measured against the bed's half width and half length.
+std::string SideOf(const Transform& truck, Vec3 where) {
+  constexpr float kHalfWidth = 1.2f, kHalfLength = 2.5f;
+  const Vec3 local = truck.WorldToLocal(where);
+  if (std::fabs(local.x) / kHalfWidth >= std::fabs(local.z) / kHalfLength)
+    return local.x < 0 ? "off the left side" : "off the right side";
+  return local.z < 0 ? "off the back" : "off the front";
 }
 
 }  // namespace
@@ -57,6 +79,13 @@ void GameplayManager::CargoDropped() {
   if (gameplay_) EventManager::Instance()->Event(Message::GameOver);
 }
 
+void GameplayManager::CargoDropped(SceneObject& cargo) {
+  if (!gameplay_) return;
+  lossDescription_ = "The " + CargoName(cargo) + " fell " + SideOf(truck->GetTransform(), cargo.GetTransform().Position()) + ".";
+  droppedCargo_ = RefTo(cargo.GetTransform());
+  CargoDropped();
+}
+
 void GameplayManager::Reaction(Message message, const MessageParameters&) {
   switch (message) {
     case Message::Home:
@@ -66,6 +95,8 @@ void GameplayManager::Reaction(Message message, const MessageParameters&) {
       const Ref<DataManager> data = DataManager::Instance();
       data->SetLevelCount(CountedOn(data->LevelCount(), "LevelCount", GetScene().GetLog()));
       gameplay_ = true;
+      lossDescription_.clear();
+      droppedCargo_ = {};
       if (tutorial) tutorial->SetActive(false);
       SendLevelAnalyticsStart();
       break;
@@ -80,12 +111,14 @@ void GameplayManager::Reaction(Message message, const MessageParameters&) {
     case Message::GameOver:
       gameplay_ = false;
       SendLevelAnalyticsFinish("lose");
+      OnGameOver();
       break;
     case Message::Victory: {
       AudioManager::Instance()->Play(Sound::Victory, 0);
       const Ref<DataManager> data = DataManager::Instance();
       data->SetLevel(CountedOn(data->Level(), "Level", GetScene().GetLog()));
       gameplay_ = false;
+      lossesInARow_ = 0;
       SendLevelAnalyticsFinish("win");
       VibrationManager::Instance()->Vibrate(VibrationEvent::Victory);
       break;
@@ -102,8 +135,18 @@ void GameplayManager::Reaction(Message message, const MessageParameters&) {
   }
 }
 
+void GameplayManager::OnGameOver() {
+  const int level = DataManager::Instance()->Level();
+  lossesInARow_ = level == lossLevel_ ? lossesInARow_ + 1 : 1;
+  lossLevel_ = level;
+  // The player watches what fell land before the window tells them.
+  if (droppedCargo_) CameraManager::Instance()->FollowInstead(droppedCargo_);
+}
+
 void GameplayManager::OnHome() {
   gameplay_ = false;
+  lossDescription_.clear();
+  droppedCargo_ = {};
   truck->Reset();
   CameraManager::Instance()->SnapToTarget();
   const Ref<SceneObject> setup = LevelManager::Instance()->currentLevelSetup;

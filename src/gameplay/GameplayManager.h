@@ -40,6 +40,8 @@ class GameplayManager final : public SingletonBehaviour<GameplayManager>, public
 
   /// An attempt is in progress: from `GameStart` until `GameOver`, `Victory` or `Home`.
   bool Gameplay() const override { return gameplay_; }
+  std::string LossDescription() const override { return lossDescription_; }
+  int LossesInARow() const override { return lossesInARow_; }
 
   /// Makes `unit` the dragged rope; the first pick-up of an attempt announces `GameStart`,
   /// whose whole dispatch runs inside this call.
@@ -48,6 +50,9 @@ class GameplayManager final : public SingletonBehaviour<GameplayManager>, public
   /// Announces `GameOver` while an attempt is on; otherwise nothing, so only the first drop
   /// of an attempt ends it.
   void CargoDropped();
+  /// The same for `cargo`, which has just touched the road: the loss is described by what
+  /// fell and off which side of the truck, and the camera follows it down.
+  void CargoDropped(SceneObject& cargo);
 
   /// "level", "level_count", "level_loop", "level_random" as `LevelStart`.
   void SendLevelAnalyticsStart();
@@ -62,7 +67,14 @@ class GameplayManager final : public SingletonBehaviour<GameplayManager>, public
  private:
   void OnHome();
 
+  void OnGameOver();
+
   bool gameplay_ = false;
+  std::string lossDescription_;
+  Ref<Transform> droppedCargo_;
+  int lossesInARow_ = 0;
+  // The stored level those losses were on.
+  int lossLevel_ = 0;
 };
 
 }  // namespace tiedown

@@ -31,9 +31,13 @@ class Truck final : public ManagedBehaviour, public ISubscriber {
   /// The curve's value at the last ride step.
   float currentSpeedModifier = 0;
   std::vector<Ref<Transform>> wheels;
+  /// After a won ride the truck rolls on this many seconds, speeding up to `rollOnSpeed`
+  /// (units per second) and easing back to rest; 0 stops it where the ride ends.
+  float rollOnTime = 0;
+  float rollOnSpeed = 0;
 
-  /// Stops the ride and puts the truck at `defaultPosition`; rotation, velocities and the
-  /// ride time are left as they are.
+  /// Stops the ride (and a roll-on) and puts the truck at `defaultPosition`; rotation,
+  /// velocities and the ride time are left as they are.
   void Reset();
   /// True also restarts the ride time from 0 at the current position.
   void ToggleRide(bool value);
@@ -47,8 +51,13 @@ class Truck final : public ManagedBehaviour, public ISubscriber {
   void Reaction(Message message, const MessageParameters& parameters) override;
 
  private:
+  void RollOn();
+  void Move(float step, float speedModifier);
+
   /// The body on the truck's own object, found on creation.
   Ref<RigidBody> _rigidbody;
+  // Seconds rolled on after a win; below 0 while not rolling on.
+  float rolledOn_ = -1;
 };
 
 }  // namespace tiedown

@@ -4,7 +4,9 @@
 #include "monetisation/AnalyticsManager.h"
 #include "monetisation/AppEventsBridge.h"
 #include "monetisation/ButtonRewardedAdCheck.h"
+#include "monetisation/SkipLevelOffer.h"
 #include "platform/assets/ComponentRegistry.h"
+#include "platform/ui/UiButton.h"
 
 namespace tiedown {
 
@@ -38,6 +40,10 @@ void RegisterMonetisationComponents(ComponentRegistry& registry) {
   registry.Component<ButtonRewardedAdCheck>("ButtonRewardedAdCheck")
       .Field("activeIfAvailable", &ButtonRewardedAdCheck::activeIfAvailable)
       .Field("activeIfUnavailable", &ButtonRewardedAdCheck::activeIfUnavailable);
+  registry.Component<SkipLevelOffer>("SkipLevelOffer")
+      .Field("skipButton", &SkipLevelOffer::skipButton)
+      .Field("lossesBeforeOffer", &SkipLevelOffer::lossesBeforeOffer)
+      .Field("placement", &SkipLevelOffer::placement);
 }
 
 }  // namespace tiedown

@@ -5,6 +5,7 @@
 
 #include "core/EventManager.h"
 #include "data/DataManager.h"
+#include "core/IAttemptState.h"
 #include "platform/base/EnumTable.h"
 #include "platform/scene/Scene.h"
 #include "platform/services/AppServices.h"
@@ -33,6 +34,7 @@ void UIManager::OnCreate() {
   uiElements = GetSceneObject().FindAllInSubtree<UIElement>(SubtreeSearch::IncludeInactive);
   const std::string& version = AppServicesOf(GetScene()).app.version;
   for (const Ref<TextLabel>& label : versionTexts) label->SetText(version);
+  if (gameOverText) authoredGameOverText_ = gameOverText->Text();
   // Last among its siblings: drawn over them and first to take the pointer.
   uiBlock->GetTransform().MoveToLastChild();
   uiBlock->SetActive(false);
@@ -95,6 +97,31 @@ void UIManager::UnregisterTweenWindow(const Ref<Window>& window) {
   if (currentTweenWindowsAmount == 0 && uiBlock->IsActiveSelf()) uiBlock->SetActive(false);
 }
 
+void UIManager::OpenOutcomeWindow(Message outcome, float delay) {
+  const auto open = [this, outcome] { outcome == Message::GameOver ? OpenGameOverWindow() : OpenVictoryWindow(); };
+  if (delay <= 0) return open();
+  ExecuteWithDelay(
+      [this, open, generation = outcomeGeneration_] {
+        if (generation == outcomeGeneration_) open();
+      },
+      delay);
+}
+
+void UIManager::OpenGameOverWindow() {
+  if (gameOverText) {
+    const Ref<IAttemptState> attempt = CurrentAttemptState();
+    const std::string said = attempt ? attempt->LossDescription() : std::string();
+    gameOverText->SetText(said.empty() ? authoredGameOverText_ : said);
+  }
+  ToggleWindow(WindowType::GameOver, true);
+}
+
+void UIManager::OpenVictoryWindow() {
+  uiBlock->SetActive(true);
+  ToggleWindow(WindowType::Victory, true);
+  uiBlock->SetActive(false);
+}
+
 void UIManager::SetLevelCounter(int value) {
   if (levelCounter) levelCounter->SetText("Level " + std::to_string(value));
 }
@@ -121,25 +148,27 @@ void UIManager::UpdateCounters(int value, const std::vector<Ref<TextLabel>>& tex
 void UIManager::Reaction(Message message, const MessageParameters& parameters) {
   switch (message) {
     case Message::Home:
+      ++outcomeGeneration_;
       ActivateOnlyWindow(WindowType::MainMenu);
       SetLevelCounter(DataManager::Instance()->Level());
       break;
     case Message::GameStart:
     case Message::Revive:
+      ++outcomeGeneration_;
       ActivateOnlyWindow(WindowType::Gameplay);
       ToggleUIElement(UIElementType::StartRideButton, true);
       break;
     case Message::GameOver:
       ToggleWindow(WindowType::Gameplay, false);
-      ToggleWindow(WindowType::GameOver, true);
+      OpenOutcomeWindow(message, gameOverWindowDelay);
       break;
     case Message::Victory:
-      // Up around both switches, so their registrations find it up and leave it alone, then
-      // down: the blocker stays off while these two windows animate.
+      // Up around the switch, so its registration finds it up and leaves it alone, then down:
+      // the blocker stays off while the overlay leaves and the victory window arrives.
       uiBlock->SetActive(true);
       ToggleWindow(WindowType::Gameplay, false);
-      ToggleWindow(WindowType::Victory, true);
       uiBlock->SetActive(false);
+      OpenOutcomeWindow(message, victoryWindowDelay);
       break;
     case Message::ToggleWindow:
       ToggleWindow(Get<WindowType>(parameters, 0), Get<bool>(parameters, 0));

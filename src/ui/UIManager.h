@@ -1,5 +1,6 @@
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "core/ISubscriber.h"
@@ -43,6 +44,13 @@ class UIManager final : public SingletonBehaviour<UIManager>, public ISubscriber
   std::vector<Ref<UiToggle>> togglesMusic;
   std::vector<Ref<UiToggle>> togglesSound;
   std::vector<Ref<UiToggle>> togglesVibration;
+  /// Scaled seconds between a loss and its window, and between a win and its window: the
+  /// player sees the cargo land, or the truck roll on, first. 0 opens the window at once.
+  float gameOverWindowDelay = 0;
+  float victoryWindowDelay = 0;
+  /// Says what fell and where when the game-over window opens; keeps its authored text for a
+  /// loss that is not described. May be absent.
+  Ref<TextLabel> gameOverText;
 
   /// The first window of that type in `windows`; logs "Got no window of type NAME" and
   /// returns an empty handle when there is none.
@@ -71,6 +79,16 @@ class UIManager final : public SingletonBehaviour<UIManager>, public ISubscriber
   void StartOnNextFrame() override;
   void OnDestruction() override;
   void Reaction(Message message, const MessageParameters& parameters) override;
+
+ private:
+  /// Opens the outcome's window after `delay`, unless a later state change came first.
+  void OpenOutcomeWindow(Message outcome, float delay);
+  void OpenGameOverWindow();
+  void OpenVictoryWindow();
+
+  // Counts the state changes that make a pending outcome window stale.
+  int outcomeGeneration_ = 0;
+  std::string authoredGameOverText_;
 };
 
 }  // namespace tiedown

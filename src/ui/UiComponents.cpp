@@ -88,6 +88,9 @@ void RegisterUiComponents(ComponentRegistry& registry) {
       .Field("togglesMusic", &UIManager::togglesMusic)
       .Field("togglesSound", &UIManager::togglesSound)
       .Field("togglesVibration", &UIManager::togglesVibration)
+      .Field("gameOverWindowDelay", &UIManager::gameOverWindowDelay)
+      .Field("victoryWindowDelay", &UIManager::victoryWindowDelay)
+      .Field("gameOverText", &UIManager::gameOverText)
       .Check(CheckUIManager);
 
   registry.Record<WindowToggle>("WindowToggle")

@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "Game.h"
+#include "HeadlessRunner.h"
+#include "HeadlessScript.h"
 #include "app/ShippedGame.h"
 #include "core/EventManager.h"
 #include "data/DataManager.h"
@@ -447,6 +449,67 @@ TEST(AdManagerTest, TheRewardedButtonFollowsReadiness) {
   run.Ads().ShowRewarded("coins", nullptr, nullptr);
   run.game->Frames(1);
   EXPECT_EQ(shown(), (std::vector<bool>{false, false, true})) << "spent while it shows";
+}
+
+// Rides level 1 with nothing tied, as a player does, until the game-over window has arrived.
+void LoseLevelOne(AdRun& run) {
+  auto script = HeadlessScript::ParseText(R"({"steps": [
+      {"pointerDown": "Lock"}, {"frames": 2}, {"pointerUp": "Lock"},
+      {"seconds": 1}, {"click": "RideButton"}, {"seconds": 10}]})", "lose.json");
+  ASSERT_TRUE(script.Ok()) << script.ErrorMessage();
+  for (const ScriptStep& step : script.Value().steps) ASSERT_TRUE(RunHeadlessStep(*run.game, step, "lose.json").Ok());
+  ASSERT_TRUE(UIManager::Instance()->GetWindow(WindowType::GameOver)->GetSceneObject().IsActiveSelf());
+}
+
+// The skip a player reaches: losing level 1 once offers nothing; losing it again offers to skip
+// it for a rewarded ad. Watched to the end, the ad moves the stored level on and goes home to
+// level 2; closed early, it skips nothing and the game-over window stays. The skip is told by
+// the ad's reports under "skip_level"; the level reports stay the two lost attempts.
+TEST(AdManagerTest, TwoLossesOfALevelOfferToSkipItForARewardedAdThatMustBeWatched) {
+  const struct {
+    const char* name;
+    Settings settings;
+    bool closeEarly;
+    int level;
+    const char* lastReport;
+  } cases[] = {
+      {"watched", {{"rewardedDuration", "3"}, {"autoClose", "true"}}, false, 2,
+       "video_ads_watch ad_type=rewarded result=watched placement=skip_level"},
+      {"closed early", {{"rewardedDuration", "30"}}, true, 1,
+       "video_ads_watch ad_type=rewarded result=canceled placement=skip_level"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    AdRun run(c.settings);
+    run.StartAndFill();
+    LoseLevelOne(run);
+    EXPECT_FALSE(run.Active("GameOverSkip")) << "one loss offers no skip";
+    run.Click("GameOverRetry");
+    run.Seconds(1);
+    LoseLevelOne(run);
+    ASSERT_TRUE(run.Active("GameOverSkip")) << "the second loss in a row offers it";
+    EXPECT_TRUE(run.game->GetScene().Find("GameOverSkip")->GetComponent<UiButton>()->interactable);
+    run.Click("GameOverSkip");
+    ASSERT_TRUE(run.Sdk().FullScreenAdShowing());
+    if (c.closeEarly) {
+      ASSERT_TRUE(run.Sdk().CloseButton());
+      run.Click(run.Sdk().CloseButton()->Center());
+    }
+    run.Seconds(5);
+    EXPECT_EQ(DataManager::Instance()->Level(), c.level);
+    EXPECT_EQ(UIManager::Instance()->GetWindow(WindowType::GameOver)->GetSceneObject().IsActiveSelf(), c.closeEarly);
+    EXPECT_EQ(UIManager::Instance()->GetWindow(WindowType::MainMenu)->GetSceneObject().IsActiveSelf(), !c.closeEarly);
+    const auto reports = run.AdReports();
+    ASSERT_FALSE(reports.empty());
+    EXPECT_EQ(reports.back(), c.lastReport);
+    std::vector<std::string> results;
+    std::istringstream in(test::ReadFile(run.folder.data.Path() / "analytics.jsonl"));
+    for (std::string line; std::getline(in, line);) {
+      const auto json = nlohmann::ordered_json::parse(line);
+      if (json["event"] == "level_finish") results.push_back(json["parameters"]["result"]);
+    }
+    EXPECT_EQ(results, (std::vector<std::string>{"lose", "restart", "lose"}));
+  }
 }
 
 TEST(AdManagerTest, ThePrivacyLinkOpensThePolicyAddress) {

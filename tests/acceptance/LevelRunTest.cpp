@@ -16,9 +16,15 @@
 #include "HeadlessScript.h"
 #include "JsonLines.h"
 #include "app/ShippedGame.h"
+#include "core/EventManager.h"
+#include "data/DataManager.h"
+#include "gameplay/CameraManager.h"
+#include "gameplay/GameplayManager.h"
 #include "platform/log/CapturingLogSink.h"
 #include "platform/store/IKeyValueStore.h"
 #include "platform/store/SqliteKeyValueStore.h"
+#include "platform/ui/TextLabel.h"
+#include "ui/UIManager.h"
 
 namespace tiedown {
 namespace {
@@ -103,6 +109,99 @@ TEST(LevelRunTest, UntiedTheCrateFallsOffAndTheLevelIsLost) {
   EXPECT_EQ(run.analytics[1]["parameters"]["result"], "lose");
   EXPECT_EQ(run.analytics[1]["parameters"]["level"], 1) << "a loss reports the level played";
   EXPECT_TRUE(run.log.Contains(LogLevel::Info, "Event: level_finish"));
+}
+
+// Untied, the crate slides off the back as the truck pulls away. The player watches it land:
+// the camera leaves the truck and follows the crate down, and the game-over window, which says
+// what fell and off which side, opens about a second after the loss was reported, not at once.
+TEST(LevelRunTest, AnUntiedRideFollowsTheCrateDownBeforeTheWindowSaysWhatFellAndWhere) {
+  test::ShippedGameFolder folder;
+  Game game(folder.Options());
+  ASSERT_TRUE(game.Load().Ok());
+  auto script = HeadlessScript::ParseText(R"({"steps": [
+      {"seconds": 0.5}, {"pointerDown": "Lock"}, {"frames": 2}, {"pointerUp": "Lock"},
+      {"seconds": 1}, {"click": "RideButton"}]})", "untied.json");
+  ASSERT_TRUE(script.Ok()) << script.ErrorMessage();
+  for (const ScriptStep& step : script.Value().steps) ASSERT_TRUE(RunHeadlessStep(game, step, "untied.json").Ok());
+  Scene& scene = game.GetScene();
+  const Transform& crate = scene.Find("Cargo0")->GetTransform();
+  const Transform& truck = scene.Find("Truck")->GetTransform();
+  const Transform& camera = CameraManager::Instance()->cameraMain->GetTransform();
+  const Vec3 offset = CameraManager::Instance()->offsetFromTarget;
+  SceneObject& window = UIManager::Instance()->GetWindow(WindowType::GameOver)->GetSceneObject();
+  int frames = 0;
+  for (; GameplayManager::Instance()->Gameplay() && frames < 600; ++frames) game.Frames(1);
+  ASSERT_FALSE(GameplayManager::Instance()->Gameplay()) << "the crate never fell";
+  const double lostAt = scene.GetTime().TimeSinceStart();
+  EXPECT_FALSE(window.IsActiveSelf()) << "the window waits while the crate falls";
+  while (!window.IsActiveSelf() && scene.GetTime().TimeSinceStart() - lostAt < 3) game.Frames(1);
+  const double waited = scene.GetTime().TimeSinceStart() - lostAt;
+  EXPECT_GT(waited, 0.8);
+  EXPECT_LT(waited, 1.4);
+  EXPECT_LT(Vec3::Distance(camera.Position(), crate.Position() - offset), 1.0) << "the camera is on the crate";
+  EXPECT_GT(Vec3::Distance(camera.Position(), truck.Position() - offset), 3.0) << "and has left the truck";
+  EXPECT_EQ(scene.Find("GameOverText")->GetComponent<TextLabel>()->Text(), "The crate fell off the back.");
+
+  // Home puts the camera back on the truck.
+  EventManager::Instance()->Event(Message::Home);
+  game.Frames(2);
+  EXPECT_LT(Vec3::Distance(camera.Position(), truck.Position() - offset), 0.01);
+  game.Quit();
+}
+
+// Runs the script's steps on a loaded game without quitting it, so the test can go on looking.
+void Steps(Game& game, const char* steps) {
+  auto script = HeadlessScript::ParseText(steps, "steps.json");
+  ASSERT_TRUE(script.Ok()) << script.ErrorMessage();
+  for (const ScriptStep& step : script.Value().steps) ASSERT_TRUE(RunHeadlessStep(game, step, "steps.json").Ok());
+}
+
+// Won, the truck does not freeze where the ride ends: it rolls on a little and comes to rest,
+// and the victory window opens once it has, about a second after the win was reported.
+TEST(LevelRunTest, AWonRideRollsOnAMomentBeforeTheVictoryWindowOpens) {
+  test::ShippedGameFolder folder;
+  Game game(folder.Options());
+  ASSERT_TRUE(game.Load().Ok());
+  Steps(game, R"({"steps": [
+      {"seconds": 0.5},
+      {"pointerDown": "Lock"}, {"frames": 2},
+      {"pointerMove": "Pin"}, {"frames": 10}, {"pointerMove": "Cargo0"}, {"frames": 10},
+      {"pointerMove": "Locker0"}, {"frames": 5}, {"pointerUp": "Locker0"},
+      {"seconds": 1}, {"click": "RideButton"}]})");
+  Scene& scene = game.GetScene();
+  const Transform& truck = scene.Find("Truck")->GetTransform();
+  SceneObject& window = UIManager::Instance()->GetWindow(WindowType::Victory)->GetSceneObject();
+  for (int frames = 0; GameplayManager::Instance()->Gameplay() && frames < 900; ++frames) game.Frames(1);
+  ASSERT_EQ(DataManager::Instance()->Level(), 2) << "the ride was won";
+  const Vec3 wonAt = truck.Position();
+  const double wonTime = scene.GetTime().TimeSinceStart();
+  EXPECT_FALSE(window.IsActiveSelf());
+  while (!window.IsActiveSelf() && scene.GetTime().TimeSinceStart() - wonTime < 3) game.Frames(1);
+  const double waited = scene.GetTime().TimeSinceStart() - wonTime;
+  EXPECT_GT(waited, 0.9);
+  EXPECT_LT(waited, 1.5);
+  const Vec3 restedAt = truck.Position();
+  EXPECT_GT(restedAt.z - wonAt.z, 0.5) << "it rolled on";
+  game.Seconds(1);
+  EXPECT_LT(Vec3::Distance(truck.Position(), restedAt), 0.01) << "and came to rest";
+  game.Quit();
+}
+
+// Going home while the crate still falls drops the game-over window that was on its way: it
+// never opens over the main menu.
+TEST(LevelRunTest, GoingHomeBeforeTheGameOverWindowArrivesKeepsItClosed) {
+  test::ShippedGameFolder folder;
+  Game game(folder.Options());
+  ASSERT_TRUE(game.Load().Ok());
+  Steps(game, R"({"steps": [
+      {"seconds": 0.5}, {"pointerDown": "Lock"}, {"frames": 2}, {"pointerUp": "Lock"},
+      {"seconds": 1}, {"click": "RideButton"}]})");
+  for (int frames = 0; GameplayManager::Instance()->Gameplay() && frames < 600; ++frames) game.Frames(1);
+  ASSERT_FALSE(GameplayManager::Instance()->Gameplay());
+  Steps(game, R"({"steps": [{"seconds": 0.3}, {"send": "Home"}, {"seconds": 3}]})");
+  EXPECT_FALSE(UIManager::Instance()->GetWindow(WindowType::GameOver)->GetSceneObject().IsActiveSelf());
+  EXPECT_TRUE(UIManager::Instance()->GetWindow(WindowType::MainMenu)->GetSceneObject().IsActiveSelf());
+  game.Quit();
 }
 
 // A player at the largest stored level and attempt count wins once more. Both stay at the

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "GameplayWorld.h"
+#include "gameplay/CargoLabel.h"
 #include "gameplay/InputManager.h"
+#include "gameplay/RagdollController.h"
 
 namespace tiedown {
 namespace {
@@ -122,6 +124,50 @@ TEST(GameplayManagerTest, LossesEndTheAttemptOnceAndANewPickUpStartsAnother) {
   g.gameplay->AssignActivePin(g.gameplay->currentRopeUnits[0]);
   EXPECT_EQ(g.data->LevelCount(), 2);
   EXPECT_EQ(g.Reports().back(), (Call{Call::Kind::Report, "level_start", Start(1, 2)}));
+}
+
+// A dropped piece of cargo is named by its label, else by the passenger it belongs to, else
+// "cargo", and placed by the side of the bed it is furthest out on, seen from behind the
+// truck. Each drop ends its own attempt on the same level, so the losses in a row count up;
+// a loss told only by a message (PlayerFail) has no description.
+TEST(GameplayManagerTest, ADropSaysWhatFellAndOffWhichSideAndCountsTheLossesInARow) {
+  const struct {
+    const char* label;  // none: no CargoLabel
+    bool passenger;
+    Vec3 offset;        // from the truck
+    const char* said;
+  } cases[] = {
+      {"crate", false, {0.2f, 0, -4}, "The crate fell off the back."},
+      {"barrel", false, {-2, 0, 0.5f}, "The barrel fell off the left side."},
+      {"fragile box", false, {1.8f, 0, -1}, "The fragile box fell off the right side."},
+      {nullptr, false, {0, 0, 3.5f}, "The cargo fell off the front."},
+      {nullptr, true, {1.5f, 0, 0}, "The passenger fell off the right side."},
+  };
+  GameplayWorld g;
+  g.Start();
+  Scene& scene = g.world.scene();
+  int losses = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.said);
+    g.gameplay->AssignActivePin(g.gameplay->currentRopeUnits[0]);
+    SceneObject& holder = scene.CreateObject("Holder");
+    if (c.passenger) holder.AddComponent<RagdollController>();
+    SceneObject& cargo = scene.CreateObject("Cargo", &holder.GetTransform());
+    if (c.label) cargo.AddComponent<CargoLabel>().label = c.label;
+    cargo.GetTransform().SetPosition(g.truck->GetTransform().Position() + c.offset);
+    g.gameplay->CargoDropped(cargo);
+    EXPECT_FALSE(g.gameplay->Gameplay());
+    EXPECT_EQ(g.gameplay->LossDescription(), c.said);
+    EXPECT_EQ(g.gameplay->LossesInARow(), ++losses);
+  }
+  g.gameplay->AssignActivePin(g.gameplay->currentRopeUnits[0]);
+  EXPECT_EQ(g.gameplay->LossDescription(), "") << "a new attempt has lost nothing yet";
+  g.Send(Message::PlayerFail);
+  EXPECT_EQ(g.gameplay->LossDescription(), "");
+  EXPECT_EQ(g.gameplay->LossesInARow(), ++losses);
+  g.gameplay->AssignActivePin(g.gameplay->currentRopeUnits[0]);
+  g.Send(Message::Victory);
+  EXPECT_EQ(g.gameplay->LossesInARow(), 0) << "a win starts the count over";
 }
 
 // Play time runs in scaled time only during an attempt.

@@ -106,6 +106,9 @@ class Level:
         bottom = [0, round(-reach * math.cos(tilt), 3), round(-reach * math.sin(tilt), 3)]
         self.post(l + "Post", "#" + l, bottom, at[1] + bottom[1], "locker_post")
 
+    # What the game-over window calls each kind when it falls off.
+    CARGO_LABELS = {"crate": "crate", "box": "box", "barrel": "barrel", "fragile": "fragile box"}
+
     def box(self, at, size, mass=2.0, kind="crate", friction=0.7, comment=None):
         """A box of cargo standing at `at` (its bottom centre); `kind` is its look: crate, box, barrel or fragile."""
         i = self.cargo
@@ -113,7 +116,8 @@ class Level:
         o = {"id": "cargo%d" % i, "name": "Cargo%d" % i, "tag": "Cargo", "parent": "#root",
              "position": [at[0], at[1] + size[1] / 2, at[2]], "scale": list(size),
              "components": [renderer(BOX, "cargo_" + kind), {"type": "RigidBody", "mass": mass},
-                            {"type": "BoxCollider", "size": [1, 1, 1], "friction": friction}]}
+                            {"type": "BoxCollider", "size": [1, 1, 1], "friction": friction},
+                            {"type": "CargoLabel", "label": self.CARGO_LABELS[kind]}]}
         if comment:
             o["$comment"] = comment
         self.objects.append(o)
