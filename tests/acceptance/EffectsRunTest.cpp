@@ -42,7 +42,8 @@ class EffectsRun {
   /// A pointer step's screen point for a world position.
   std::string ScreenOf(Vec3 world) {
     const Vec3 s = game_.GetScene().FindComponent<Camera>()->WorldToScreen(world);
-    return "[" + std::to_string(s.x) + ", " + std::to_string(s.y) + "]";
+    // Appended: GCC 12 at -O3 reads a literal prepended to a temporary as an overlapping copy.
+    return std::string("[").append(std::to_string(s.x)).append(", ").append(std::to_string(s.y)).append("]");
   }
   SceneObject& Named(const char* name) { return game_.GetScene().Find(name).Get(); }
   Locker& LockerNamed(const char* name) { return Named(name).GetComponent<Locker>().Get(); }
