@@ -190,11 +190,19 @@ int main(int argc, char** argv) {
   for (int step = 0; step < tiedown::QualityGovernor::kSteps; ++step) {
     benchmark::RegisterBenchmark("BM_RideFrameAtQuality", tiedown::BM_RideFrameAtQuality)
         ->Arg(step)->Iterations(frames)->Unit(benchmark::kMillisecond)->UseRealTime();
-    benchmark::RegisterBenchmark("BM_WindowedRideAtQuality", tiedown::BM_WindowedRideAtQuality)
-        ->Arg(step)->Iterations(frames)->Unit(benchmark::kMillisecond)->UseRealTime();
   }
-  benchmark::RegisterBenchmark("BM_WindowedRideGoverned", tiedown::BM_WindowedRideGoverned)
-      ->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+  // The window cases need somewhere to open a window (an X server such as Xvfb, Wayland, or
+  // SDL_VIDEODRIVER=offscreen); without one they are left out, said so, rather than failed.
+  const bool display = std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY") || std::getenv("SDL_VIDEODRIVER");
+  if (display) {
+    for (int step = 0; step < tiedown::QualityGovernor::kSteps; ++step)
+      benchmark::RegisterBenchmark("BM_WindowedRideAtQuality", tiedown::BM_WindowedRideAtQuality)
+          ->Arg(step)->Iterations(frames)->Unit(benchmark::kMillisecond)->UseRealTime();
+    benchmark::RegisterBenchmark("BM_WindowedRideGoverned", tiedown::BM_WindowedRideGoverned)
+        ->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+  } else {
+    std::printf("window cases left out: no display (DISPLAY, WAYLAND_DISPLAY or SDL_VIDEODRIVER)\n");
+  }
   return tiedown::bench::RunWithRatios(arguments, {{"BM_RideFrameLogicAndRendering", "BM_RideFrameLogic", 0}},
                                        {{"BM_RideFrameLogicAndRendering", 1000.0 / 60.0, "a whole frame"}});
 }
