@@ -74,16 +74,20 @@ void BM_RideFrameLogic(benchmark::State& state) {
   ReportFrames(state, before, start);
 }
 
-void BM_RideFrameLogicAndRendering(benchmark::State& state) {
+// The ride drawn offscreen at `width` x `height` (at `quality`, or the renderer's full look),
+// each frame waited for to the end.
+void RideOffscreen(benchmark::State& state, int width, int height, const RenderQuality* quality) {
   RidingGame riding;
-  auto offscreen = OffscreenRenderer::Create(1080, 1920, riding.game->GetServices().log);
+  auto offscreen = OffscreenRenderer::Create(width, height, riding.game->GetServices().log);
   if (!offscreen) {
     state.SkipWithError(offscreen.ErrorMessage().c_str());
     return;
   }
-  riding.game->SetRenderer(&offscreen.Value()->Renderer());
+  GlRenderer& renderer = offscreen.Value()->Renderer();
+  if (quality) renderer.SetQuality(*quality);
+  riding.game->SetRenderer(&renderer);
   // The first frames build the GL's shader variants; a running game has long done so.
-  offscreen.Value()->Renderer().Render(riding.game->GetScene());
+  renderer.Render(riding.game->GetScene());
   offscreen.Value()->Finish();
   const std::size_t before = bench::AllocationCount();
   const auto start = std::chrono::steady_clock::now();
@@ -95,27 +99,11 @@ void BM_RideFrameLogicAndRendering(benchmark::State& state) {
   riding.game->SetRenderer(nullptr);
 }
 
+void BM_RideFrameLogicAndRendering(benchmark::State& state) { RideOffscreen(state, 1080, 1920, nullptr); }
+
 void BM_RideFrameAtQuality(benchmark::State& state) {
-  RidingGame riding;
-  auto offscreen = OffscreenRenderer::Create(540, 960, riding.game->GetServices().log);
-  if (!offscreen) {
-    state.SkipWithError(offscreen.ErrorMessage().c_str());
-    return;
-  }
-  GlRenderer& renderer = offscreen.Value()->Renderer();
-  renderer.SetQuality(QualityGovernor::QualityOf(static_cast<int>(state.range(0))));
-  riding.game->SetRenderer(&renderer);
-  renderer.Render(riding.game->GetScene());
-  offscreen.Value()->Finish();
-  const std::size_t before = bench::AllocationCount();
-  const auto start = std::chrono::steady_clock::now();
-  for (auto _ : state) {
-    riding.game->Frames(1);
-    offscreen.Value()->Finish();
-  }
-  ReportFrames(state, before, start);
-  state.counters["fps"] = 1e3 / state.counters["ms/frame"];
-  riding.game->SetRenderer(nullptr);
+  RideOffscreen(state, 540, 960, &QualityGovernor::QualityOf(static_cast<int>(state.range(0))));
+  if (state.counters.count("ms/frame")) state.counters["fps"] = 1e3 / state.counters["ms/frame"];
 }
 
 // The window and its renderer, or why there are none.

@@ -9,6 +9,7 @@
 #include "Game.h"
 #include "JsonLines.h"
 #include "TempDir.h"
+#include "app/ShippedGame.h"
 #include "monetisation/AnalyticsManager.h"
 
 namespace tiedown {
@@ -24,16 +25,8 @@ std::vector<std::string> Field(const std::vector<Json>& lines, const char* key) 
   return values;
 }
 
-class AnalyticsRunTest : public ::testing::Test {
- protected:
-  Game::Options Options() {
-    Game::Options o;
-    o.assetDir = std::filesystem::path(TIEDOWN_SOURCE_DIR) / "assets";
-    o.dataDir = data.Path();
-    return o;
-  }
-  test::TempDir data;
-};
+// The shipped assets with a fresh data folder of the test's own.
+class AnalyticsRunTest : public ::testing::Test, protected test::ShippedGameFolder {};
 
 TEST_F(AnalyticsRunTest, TheShippedSceneNamesEveryEvent) {
   Game game(Options());

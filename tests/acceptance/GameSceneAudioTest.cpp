@@ -11,6 +11,7 @@
 #include "Game.h"
 #include "OpenAlWaveOutput.h"
 #include "TempDir.h"
+#include "app/ShippedGame.h"
 #include "audio/AudioManager.h"
 #include "audio/VibrationManager.h"
 #include "core/EventManager.h"
@@ -39,16 +40,8 @@ Loudness Measure(const AudioClip& clip, double fromSecond = 0) {
   return l;
 }
 
-class GameSceneAudioTest : public ::testing::Test {
- protected:
-  Game::Options Options() {
-    Game::Options o;
-    o.assetDir = std::filesystem::path(TIEDOWN_SOURCE_DIR) / "assets";
-    o.dataDir = data.Path();
-    return o;
-  }
-  test::TempDir data;
-};
+// The shipped assets with a fresh data folder of the test's own.
+class GameSceneAudioTest : public ::testing::Test, protected test::ShippedGameFolder {};
 
 TEST_F(GameSceneAudioTest, EverySoundAndVibrationIsWired) {
   Game game(Options());

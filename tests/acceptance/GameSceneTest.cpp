@@ -7,6 +7,7 @@
 
 #include "Game.h"
 #include "TempDir.h"
+#include "app/ShippedGame.h"
 #include "core/EventManager.h"
 #include "data/DataManager.h"
 #include "gameplay/GameplayManager.h"
@@ -21,16 +22,8 @@
 namespace tiedown {
 namespace {
 
-class GameSceneTest : public ::testing::Test {
- protected:
-  Game::Options Options() {
-    Game::Options o;
-    o.assetDir = std::filesystem::path(TIEDOWN_SOURCE_DIR) / "assets";
-    o.dataDir = data.Path();
-    return o;
-  }
-  test::TempDir data;
-};
+// The shipped assets with a fresh data folder of the test's own.
+class GameSceneTest : public ::testing::Test, protected test::ShippedGameFolder {};
 
 std::vector<std::string> CreationOrder(Game& game) {
   std::vector<std::string> names;

@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <stdexcept>
 
+#include "ForwardingIoMethods.h"
+
 namespace tiedown::test {
 
 // Ours first (SQLite calls through its methods), the real file right behind it.
@@ -95,31 +97,13 @@ int DiskVfs::Open(sqlite3_vfs* vfs, const char* name, sqlite3_file* opened, int 
     std::lock_guard lock(self.mutex_);
     self.indexFiles_.push_back(std::string(name) + "-shm");
   }
-  static constexpr sqlite3_io_methods kMethods = {
-      3,
-      [](sqlite3_file* f) { return Real(f)->pMethods->xClose(Real(f)); },
-      [](sqlite3_file* f, void* p, int n, sqlite3_int64 at) { return Real(f)->pMethods->xRead(Real(f), p, n, at); },
-      &DiskVfs::Write,
-      &DiskVfs::Truncate,
-      &DiskVfs::Sync,
-      [](sqlite3_file* f, sqlite3_int64* size) { return Real(f)->pMethods->xFileSize(Real(f), size); },
-      [](sqlite3_file* f, int level) { return Real(f)->pMethods->xLock(Real(f), level); },
-      [](sqlite3_file* f, int level) { return Real(f)->pMethods->xUnlock(Real(f), level); },
-      [](sqlite3_file* f, int* out) { return Real(f)->pMethods->xCheckReservedLock(Real(f), out); },
-      [](sqlite3_file* f, int op, void* arg) { return Real(f)->pMethods->xFileControl(Real(f), op, arg); },
-      [](sqlite3_file* f) { return Real(f)->pMethods->xSectorSize(Real(f)); },
-      [](sqlite3_file* f) { return Real(f)->pMethods->xDeviceCharacteristics(Real(f)); },
-      [](sqlite3_file* f, int page, int size, int extend, void volatile** out) {
-        return Real(f)->pMethods->xShmMap(Real(f), page, size, extend, out);
-      },
-      [](sqlite3_file* f, int at, int n, int flags) { return Real(f)->pMethods->xShmLock(Real(f), at, n, flags); },
-      [](sqlite3_file* f) { Real(f)->pMethods->xShmBarrier(Real(f)); },
-      [](sqlite3_file* f, int deleteIt) { return Real(f)->pMethods->xShmUnmap(Real(f), deleteIt); },
-      [](sqlite3_file* f, sqlite3_int64 at, int n, void** out) {
-        return Real(f)->pMethods->xFetch(Real(f), at, n, out);
-      },
-      [](sqlite3_file* f, sqlite3_int64 at, void* p) { return Real(f)->pMethods->xUnfetch(Real(f), at, p); },
-  };
+  static constexpr sqlite3_io_methods kMethods = [] {
+    sqlite3_io_methods methods = ForwardingIoMethods<&DiskVfs::Real>();
+    methods.xWrite = &DiskVfs::Write;
+    methods.xTruncate = &DiskVfs::Truncate;
+    methods.xSync = &DiskVfs::Sync;
+    return methods;
+  }();
   file->base.pMethods = &kMethods;
   return SQLITE_OK;
 }

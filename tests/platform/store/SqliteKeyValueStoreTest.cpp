@@ -14,6 +14,7 @@
 #include <thread>
 
 #include "DiskVfs.h"
+#include "ForwardingIoMethods.h"
 #include "TempDir.h"
 #include "platform/log/CapturingLogSink.h"
 
@@ -375,43 +376,24 @@ class FaultyVfs {
     return rc;
   }
 
-  static constexpr sqlite3_io_methods kMethods = {
-      3,
-      [](sqlite3_file* f) { return Real(f)->pMethods->xClose(Real(f)); },
-      [](sqlite3_file* f, void* p, int n, sqlite3_int64 at) { return Real(f)->pMethods->xRead(Real(f), p, n, at); },
-      [](sqlite3_file* f, const void* p, int n, sqlite3_int64 at) {
-        return Real(f)->pMethods->xWrite(Real(f), p, n, at);
-      },
-      [](sqlite3_file* f, sqlite3_int64 size) { return Real(f)->pMethods->xTruncate(Real(f), size); },
-      [](sqlite3_file* f, int flags) {
-        FaultyVfs& self = *reinterpret_cast<File*>(f)->owner;
-        if (std::this_thread::get_id() != self.maker_) {
-          if (self.failSyncsElsewhere) return SQLITE_IOERR_FSYNC;
-          if (self.stallNextSyncElsewhere.exchange(false)) {
-            self.stalled = true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
-          }
-        }
-        return Real(f)->pMethods->xSync(Real(f), flags);
-      },
-      [](sqlite3_file* f, sqlite3_int64* size) { return Real(f)->pMethods->xFileSize(Real(f), size); },
-      [](sqlite3_file* f, int level) { return Real(f)->pMethods->xLock(Real(f), level); },
-      [](sqlite3_file* f, int level) { return Real(f)->pMethods->xUnlock(Real(f), level); },
-      [](sqlite3_file* f, int* out) { return Real(f)->pMethods->xCheckReservedLock(Real(f), out); },
-      [](sqlite3_file* f, int op, void* arg) { return Real(f)->pMethods->xFileControl(Real(f), op, arg); },
-      [](sqlite3_file* f) { return Real(f)->pMethods->xSectorSize(Real(f)); },
-      [](sqlite3_file* f) { return Real(f)->pMethods->xDeviceCharacteristics(Real(f)); },
-      [](sqlite3_file* f, int page, int size, int extend, void volatile** out) {
-        return Real(f)->pMethods->xShmMap(Real(f), page, size, extend, out);
-      },
-      [](sqlite3_file* f, int at, int n, int flags) { return Real(f)->pMethods->xShmLock(Real(f), at, n, flags); },
-      [](sqlite3_file* f) { Real(f)->pMethods->xShmBarrier(Real(f)); },
-      [](sqlite3_file* f, int deleteIt) { return Real(f)->pMethods->xShmUnmap(Real(f), deleteIt); },
-      [](sqlite3_file* f, sqlite3_int64 at, int n, void** out) {
-        return Real(f)->pMethods->xFetch(Real(f), at, n, out);
-      },
-      [](sqlite3_file* f, sqlite3_int64 at, void* p) { return Real(f)->pMethods->xUnfetch(Real(f), at, p); },
-  };
+  // Syncs on another thread than the maker's fail or stall when asked; all else passes through.
+  static int Sync(sqlite3_file* f, int flags) {
+    FaultyVfs& self = *reinterpret_cast<File*>(f)->owner;
+    if (std::this_thread::get_id() != self.maker_) {
+      if (self.failSyncsElsewhere) return SQLITE_IOERR_FSYNC;
+      if (self.stallNextSyncElsewhere.exchange(false)) {
+        self.stalled = true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      }
+    }
+    return Real(f)->pMethods->xSync(Real(f), flags);
+  }
+
+  static constexpr sqlite3_io_methods kMethods = [] {
+    sqlite3_io_methods methods = test::ForwardingIoMethods<&FaultyVfs::Real>();
+    methods.xSync = &FaultyVfs::Sync;
+    return methods;
+  }();
 };
 
 class SqliteStoreFaultTest : public SqliteStoreTest {
