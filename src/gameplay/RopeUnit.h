@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 #include "core/ManagedBehaviour.h"
 #include "gameplay/IMouseEvent.h"
 #include "platform/math/Color.h"
@@ -18,7 +20,10 @@ class Locker;
 ///
 /// A press starts a drag (freeing the locker the end sat on); every frame of the drag the end
 /// follows the pointer at its rest depth, kept within the rope's reach. Entering a free locker
-/// snaps the end onto it; releasing anywhere else springs it back to its rest pose. Presses
+/// snaps the end onto it and lays the rope taut from the pin to it; releasing anywhere else
+/// springs it back to its rest pose. The rope is simulated only from the grab on: carried, it
+/// passes through everything; tied, it collides as authored; back at its pin, it leaves the
+/// simulation again. Presses
 /// are refused while a snap or spring-back runs (a timer as long as the motion clears
 /// `tweening`) and for good once `blocked`. Every frame the pin turns to face the lock end.
 class RopeUnit final : public ManagedBehaviour, public IMouseEvent {
@@ -56,7 +61,8 @@ class RopeUnit final : public ManagedBehaviour, public IMouseEvent {
 
   void StartRope();
   void LockRope(Locker& locker);
-  void Block() { blocked = true; }
+  /// No more grabs: the ride starts. A tied rope is laid afresh over the cargo as it settled.
+  void Block();
 
   /// Degrees about z that turn the pin's +y towards the lock end: 0 above, -90 to the right
   /// (+x), ±180 below, +90 to the left.
@@ -88,6 +94,8 @@ class RopeUnit final : public ManagedBehaviour, public IMouseEvent {
 
   Ref<Locker> _currentLocker;
   Ref<Locker> _highlightedLocker;
+  // What the rope collides with once tied, as authored; a carried rope collides with nothing.
+  std::uint32_t _tiedMask = Collider::kAllGroups;
 };
 
 }  // namespace tiedown
