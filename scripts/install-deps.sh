@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build needs, only when some are missing.
 #   --fuzz  also clang 14 and its libFuzzer runtime, for `make fuzz`
+#   --peer  also the headless engine the ride benchmark's peer runs on (bench/peer-ride)
 set -euo pipefail
 
 packages=(
@@ -19,6 +20,9 @@ packages=(
 if [ "${1:-}" = "--fuzz" ]; then
   # libclang-rt-14-dev holds libclang_rt.fuzzer-x86_64.a and the sanitizer runtimes.
   packages+=(clang-14 libclang-rt-14-dev)
+fi
+if [ "${1:-}" = "--peer" ]; then
+  packages+=(godot3-server)
 fi
 
 missing=()
