@@ -10,7 +10,7 @@ namespace {
 
 // Loops' height as a share of the gap from pin to lock end, and its bounds in metres.
 constexpr float kLoopShare = 0.6f;
-constexpr float kLoopLeast = 0.2f;
+constexpr float kLoopLeast = 0.3f;
 constexpr float kLoopMost = 0.45f;
 // Width over height: a loop hangs longer than it is wide.
 constexpr float kLoopAspect = 0.62f;
