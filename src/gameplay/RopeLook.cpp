@@ -67,7 +67,9 @@ void RopeLook::Taut(std::span<const Vec3> route, std::span<const Box> boxes, flo
   // a taut rope pulls each bend towards the line between its neighbours until the cargo stops
   // it, and then along the cargo to an edge.
   const Vec3 pin = route.front(), lock = route.back();
-  for (int pass = 0; pass < kTautPasses && !between.empty(); ++pass) {
+  bool settled = false;
+  for (int pass = 0; pass < kTautPasses && !between.empty() && !settled; ++pass) {
+    settled = true;
     for (std::size_t i = 0; i < between.size(); ++i) {
       const Vec3 before = i == 0 ? pin : between[i - 1];
       const Vec3 after = i + 1 == between.size() ? lock : between[i + 1];
@@ -83,7 +85,7 @@ void RopeLook::Taut(std::span<const Vec3> route, std::span<const Box> boxes, flo
       bool moved = false;
       for (const Vec3& slide : slides) {
         if (slide.Length() < 1e-4f) continue;
-        for (float share = 1; share > 0.1f && !moved; share *= 0.5f) {
+        for (float share = 1; share > 0.2f && !moved; share *= 0.5f) {
           const Vec3 to = between[i] + slide * share;
           if (blocked(before, to) || blocked(to, after)) continue;
           between[i] = to;
@@ -91,13 +93,18 @@ void RopeLook::Taut(std::span<const Vec3> route, std::span<const Box> boxes, flo
         }
         if (moved) break;
       }
+      settled = settled && !moved;
     }
     // A bend its neighbours can see past is no bend.
     for (std::size_t i = 0; i < between.size();) {
       const Vec3 before = i == 0 ? pin : between[i - 1];
       const Vec3 after = i + 1 == between.size() ? lock : between[i + 1];
-      if (blocked(before, after)) ++i;
-      else between.erase(between.begin() + static_cast<std::ptrdiff_t>(i));
+      if (blocked(before, after)) {
+        ++i;
+      } else {
+        between.erase(between.begin() + static_cast<std::ptrdiff_t>(i));
+        settled = false;
+      }
     }
   }
 }

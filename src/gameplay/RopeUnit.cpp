@@ -28,11 +28,9 @@ namespace {
 // drag is heading for. The snap comes when the ray meets the locker's collider, so this is a
 // little over twice the catch radius: the light comes on just before the snap.
 constexpr float kHighlightReach = 0.9f;
-// How near the drawn rope may pass to cargo, in its radii: the simulated joints it bends at
-// lie about a radius off the cargo's faces, less where the chain is pressed into them.
+// How near the drawn rope may pass to cargo, in its drawn radii: the simulated joints it bends
+// at lie about a radius off the cargo's faces, less where the chain is pressed into them.
 constexpr float kCargoClearance = 0.5f;
-// Thin ropes are drawn thicker than simulated; the taut line keeps that far off the cargo.
-constexpr float kLeastDrawnRadius = 0.035f;
 
 }  // namespace
 
@@ -155,7 +153,7 @@ void RopeUnit::UpdateLook() {
   if (joints.size() > 2) route_.insert(route_.end(), joints.begin() + 1, joints.end() - 1);
   route_.push_back(lockAt);
   look.curve = RopeCurve::Straight;
-  RopeLook::Taut(route_, cargoBoxes_, std::max(rope.radius, kLeastDrawnRadius) * kCargoClearance, look.between);
+  RopeLook::Taut(route_, cargoBoxes_, std::max(rope.radius, kLeastRopeTubeRadius) * kCargoClearance, look.between);
 }
 
 void RopeUnit::StartRope() {

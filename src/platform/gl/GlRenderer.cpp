@@ -40,8 +40,6 @@ namespace {
 constexpr Vec2 kOverlayReference{1080, 1920};
 // A rope with no mesh renderer of its own still shows, in the darkest rope colour.
 constexpr Color kDefaultRopeColor{0.18f, 0.18f, 0.18f, 1};
-// Thin ropes vanish at phone size; this is the least radius they are drawn with.
-constexpr float kMinRopeRadius = 0.035f;
 // Without a sun in the scene: light from the upper left of the view, a little behind it.
 constexpr Vec3 kDefaultSunTravel{0.45f, -0.8f, 0.4f};
 
@@ -531,7 +529,7 @@ void GlRenderer::State::Collect(const Transform& transform) {
 void GlRenderer::State::CollectRope(const Rope& rope, const DrawnRope* look, const MeshRenderer* renderer) {
   const auto& joints = rope.Joints();
   const std::size_t firstIndex = ropeMesh.indices.size();
-  const float radius = std::max(rope.radius, kMinRopeRadius);
+  const float radius = std::max(rope.radius, kLeastRopeTubeRadius);
   const Transform* pin = rope.pin.TryGet();
   const Transform* end = rope.lockEnd.TryGet();
   if (look && pin && end) {

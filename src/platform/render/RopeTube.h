@@ -12,6 +12,8 @@ namespace tiedown {
 
 inline constexpr int kRopeTubeSides = 8;
 inline constexpr int kRopeTubeSubdivisions = 4;
+/// Thin ropes vanish at phone size; this is the least radius they are drawn with.
+inline constexpr float kLeastRopeTubeRadius = 0.035f;
 
 /// How the tube runs between the points it is given. Scene files store these numbers, so a
 /// value never changes.
