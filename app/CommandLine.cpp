@@ -23,6 +23,7 @@ const char* CommandLine::Usage() {
          "               [--ad-setting NAME=VALUE]... [--ad-sdk-key-file FILE] [--help]\n"
          "       tiedown levels check [--solve] [--assets DIR] [--scene PATH]\n"
          "       tiedown levels play LEVEL ASSIGNMENT [--trace] [--assets DIR] [--scene PATH]\n"
+         "       tiedown levels vary [--trials N] [--assets DIR] [--scene PATH]\n"
          "       tiedown ui capture SCENE OBJECT [--tween in|out|tweens:INDEX] [--assets DIR]\n"
          "       tiedown play-random [--seed N] [--minutes M | --launches N] [--actions N] [--no-regrabs]\n"
          "               [--data-dir DIR] [--assets DIR] [--scene PATH]\n"
@@ -50,6 +51,8 @@ const char* CommandLine::Usage() {
          "  levels play     play LEVEL with each rope tied to the free locker its entry names\n"
          "                  (\"1,-1,0\": -1 leaves a rope alone), printing the log and the result;\n"
          "                  --trace also logs where every body is twice a second of the ride\n"
+         "  levels vary     replay every level's recorded win with its screen points rounded, and\n"
+         "                  N times (default 8) with paths, frames and waits strayed as a hand's\n"
          "  ui capture      write OBJECT's current rect (anchored position, rotation, scale) into\n"
          "                  the resting values of its UI animation in SCENE (relative to the\n"
          "                  asset folder); with --tween, into that tween's away value instead\n";
@@ -77,8 +80,11 @@ Result<CommandLine> CommandLine::Parse(const std::vector<std::string>& args) {
         at = comma + 1;
       }
       first = 4;
+    } else if (args.size() >= 2 && args[1] == "vary") {
+      cl.levelsVary = true;
+      first = 2;
     } else {
-      return Error{"levels needs a sub-command: levels check [--solve], or levels play LEVEL ASSIGNMENT"};
+      return Error{"levels needs a sub-command: levels check [--solve], levels play LEVEL ASSIGNMENT, or levels vary"};
     }
   } else if (!args.empty() && args[0] == "play-random") {
     cl.playRandom = true;
@@ -108,6 +114,11 @@ Result<CommandLine> CommandLine::Parse(const std::vector<std::string>& args) {
       cl.levelsSolve = true;
     } else if (a == "--trace" && cl.levelsPlay) {
       cl.playTrace = true;
+    } else if (a == "--trials" && cl.levelsVary) {
+      auto v = value(a.c_str());
+      if (!v) return Error{v.ErrorMessage()};
+      if (!ParseNumber(v.Value(), cl.varyTrials) || cl.varyTrials < 1)
+        return Error{"--trials needs a whole number of 1 or more, got \"" + v.Value() + "\""};
     } else if (a == "--tween" && cl.uiCapture) {
       auto v = value(a.c_str());
       if (!v) return Error{v.ErrorMessage()};
@@ -187,8 +198,8 @@ Result<CommandLine> CommandLine::Parse(const std::vector<std::string>& args) {
       return Error{"unknown option \"" + a + "\""};
     }
   }
-  if ((cl.levelsCheck || cl.levelsPlay) && (cl.headless || cl.scriptFile || cl.frames || cl.dataDir || cl.seed || cl.screenshotSize))
-    return Error{"levels check and levels play take only --assets and --scene (and check --solve)"};
+  if ((cl.levelsCheck || cl.levelsPlay || cl.levelsVary) && (cl.headless || cl.scriptFile || cl.frames || cl.dataDir || cl.seed || cl.screenshotSize))
+    return Error{"levels check, play and vary take only --assets and --scene (and check --solve, vary --trials)"};
   if (cl.uiCapture && (cl.headless || cl.scriptFile || cl.frames || cl.dataDir || cl.seed || cl.showDebugLog || cl.screenshotSize))
     return Error{"ui capture takes only --tween and --assets"};
   if (cl.playRandom && (cl.headless || cl.scriptFile || cl.frames || cl.screenshotSize || cl.showDebugLog || !cl.adSettings.empty() || cl.adSdkKeyFile))

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <map>
+#include <random>
 #include <thread>
 
 #include "Game.h"
@@ -124,25 +125,61 @@ float CargoTop() {
   return top + 0.7f;
 }
 
+// The pointer as a variation moves it: the checker's exact points when its seed is 0.
+class Hand {
+ public:
+  explicit Hand(const LevelChecker::DragVariation& v) : v_(v), random_(v.seed) {}
+  Vec2 Point(Vec2 p) const {
+    if (!(v_.roundTo > 0)) return p;
+    return {std::round(p.x / v_.roundTo) * v_.roundTo, std::round(p.y / v_.roundTo) * v_.roundTo};
+  }
+  Vec2 Stray() {
+    if (v_.seed == 0 || !(v_.straysPixels > 0)) return {};
+    std::uniform_real_distribution<float> within(-v_.straysPixels, v_.straysPixels);
+    const float x = within(random_);
+    return {x, within(random_)};
+  }
+  int Frames(int usual) {
+    if (v_.seed == 0) return usual;
+    return std::uniform_int_distribution<int>(usual * 2 / 3, usual * 4 / 3)(random_);
+  }
+  void Wait(Game& game) {
+    if (v_.seed == 0 || v_.waitFrames <= 0) return;
+    if (const int frames = std::uniform_int_distribution<int>(0, v_.waitFrames)(random_); frames > 0) game.Frames(frames);
+  }
+
+ private:
+  LevelChecker::DragVariation v_;
+  std::mt19937 random_;
+};
+
 // A player's drag of a lock end onto a locker: up and over, clear of the cargo, then in towards
 // the locker at its own height from the lock's side, so the drag passes over no other locker
 // on the way; a few frames per leg so the rope follows.
-void DragOverTheTop(Game& game, Vec3 from, Vec3 to, float clearY, bool trace) {
+void DragOverTheTop(Game& game, Vec3 from, Vec3 to, float clearY, bool trace, Hand& hand) {
   InputState& input = game.GetServices().input;
   const float side = to.x + (from.x - to.x) * 0.3f;  // level with the locker, on the lock's side of it
   const Vec3 legs[] = {from, {(from.x + to.x) * 0.5f, clearY, from.z}, {side, to.y, to.z}, to};
+  // The press and the drop stay where the checker puts them: only the way between strays.
+  const Vec2 strays[] = {{}, hand.Stray(), hand.Stray(), {}};
+  hand.Wait(game);
   if (trace) LogUnder(game, ScreenOf(from), "the press on the lock end");
-  input.PointerDown(ScreenOf(from));
+  input.PointerDown(hand.Point(ScreenOf(from)));
   game.Frames(1);
   constexpr int kFramesPerLeg = 24;
-  for (int leg = 0; leg < 3; ++leg)
-    for (int f = 1; f <= kFramesPerLeg; ++f) {
-      const float t = static_cast<float>(f) / kFramesPerLeg;
-      input.PointerMove(ScreenOf(legs[leg] + (legs[leg + 1] - legs[leg]) * t));
+  for (int leg = 0; leg < 3; ++leg) {
+    const int frames = hand.Frames(kFramesPerLeg);
+    for (int f = 1; f <= frames; ++f) {
+      const float t = static_cast<float>(f) / static_cast<float>(frames);
+      const Vec2 on = ScreenOf(legs[leg] + (legs[leg + 1] - legs[leg]) * t);
+      const Vec2 stray{strays[leg].x + (strays[leg + 1].x - strays[leg].x) * t,
+                       strays[leg].y + (strays[leg + 1].y - strays[leg].y) * t};
+      input.PointerMove(hand.Point({on.x + stray.x, on.y + stray.y}));
       game.Frames(1);
     }
+  }
   if (trace) LogUnder(game, ScreenOf(to), "the release on the locker");
-  input.PointerUp(ScreenOf(to));
+  input.PointerUp(hand.Point(ScreenOf(to)));
   game.Frames(2);
 }
 
@@ -243,6 +280,7 @@ LevelChecker::Outcome LevelChecker::Play(const Options& o, int level, const std:
   const VictoryWitness& witness = game.GetScene().CreateObject("VictoryWitness").AddComponent<VictoryWitness>();
   const auto lockers = FreeLockers();
   InputState& input = game.GetServices().input;
+  Hand hand(o.variation);
   bool dragged = false;
   for (const int locker : assignment)
     if (locker >= static_cast<int>(lockers.size())) {
@@ -255,7 +293,8 @@ LevelChecker::Outcome LevelChecker::Play(const Options& o, int level, const std:
     if (assignment[i] < 0) continue;
     RopeUnit& rope = gameplay->currentRopeUnits[i].Get();
     const Locker& locker = lockers.at(static_cast<std::size_t>(assignment[i])).Get();
-    DragOverTheTop(game, rope._lock->GetTransform().Position(), locker.GetTransform().Position(), CargoTop(), o.trace);
+    DragOverTheTop(game, rope._lock->GetTransform().Position(), locker.GetTransform().Position(), CargoTop(), o.trace,
+                   hand);
     if (locker.currentRopeUnit.TryGet() != &rope) {
       if (o.trace) {
         std::string where = "nowhere";
@@ -283,6 +322,7 @@ LevelChecker::Outcome LevelChecker::Play(const Options& o, int level, const std:
   }
   // A player looks over the ropes before pressing ride; they settle onto the cargo meanwhile.
   game.Frames(60);
+  hand.Wait(game);
   EventManager::Instance()->Event(Message::StartRide);
   const int limit = static_cast<int>(o.rideLimitSeconds * 60.0);
   for (int f = 0; f < limit && gameplay->Gameplay(); ++f) {

@@ -31,6 +31,8 @@ constexpr float kHighlightReach = 0.9f;
 // How near the drawn rope may pass to cargo, in its drawn radii: the simulated joints it bends
 // at lie about a radius off the cargo's faces, less where the chain is pressed into them.
 constexpr float kCargoClearance = 0.5f;
+// A tied rope is this share of its laid route: short enough to press the cargo down.
+constexpr float kTiedFraction = 0.98f;
 
 }  // namespace
 
@@ -52,7 +54,11 @@ void RopeUnit::OnFirstFrame() {
   local.z = localZDepth;
   self.SetLocalPosition(local);
   _container = RefTo(self);
+  // An untied rope hanging at its pin does nothing for the ride: it joins the simulation only
+  // once its lock end is grabbed.
+  _rope->SetSimulated(false);
   _rope->GetSceneObject().SetActive(true);
+  _tiedMask = _rope->mask;
   if (useCustomColor) {
     const Ref<MeshRenderer> lockRenderer = _lock->GetComponent<MeshRenderer>();
     const std::shared_ptr<Material> source =
@@ -111,6 +117,11 @@ void RopeUnit::ToRest() {
   lockT.SetParent(&_container.Get(), true);
   lockT.SetLocalPosition(lockDefaultLocalPosition);
   lockT.SetRotation(lockDefaultGlobalRotation);
+  // At rest the rope is out of the simulation, with its authored collisions for the next tie.
+  if (_rope) {
+    _rope->SetSimulated(false);
+    _rope->mask = _tiedMask;
+  }
   UpdateLook();
 }
 
@@ -163,6 +174,14 @@ void RopeUnit::StartRope() {
     _currentLocker = {};
   }
   ropeInProgress = true;
+  if (_rope) {
+    // Carried, the rope passes through the cargo: a drag that brushed a box on its way would
+    // leave it elsewhere, and the ride would hang on the path the finger took. A tied rope was
+    // laid with its collisions; it is taken up afresh without them.
+    _rope->SetSimulated(false);
+    _rope->mask = 0;
+    _rope->SetSimulated(true);
+  }
   SeeThroughLock(true);
   GameplayManager::Instance()->AssignActivePin(RefTo(*this));
   _lock->GetTransform().SetParent(&_container.Get(), true);
@@ -188,13 +207,25 @@ void RopeUnit::LockRope(Locker& locker) {
   ropeInProgress = false;
   SeeThroughLock(false);
   GameplayManager::Instance()->RemoveActivePin();
-  _lock->GetTransform().SetParent(&locker.lockAnchor.Get(), true);
+  Transform& lockT = _lock->GetTransform();
+  lockT.SetParent(&locker.lockAnchor.Get(), true);
+  // The end is on the anchor at once and the rope laid afresh from the pin to it, so where
+  // the rope rests, and how it tightens, owes nothing to the way the drag came in.
+  lockT.SetLocalPosition({0, 0, 0});
   TweenLock({0, 0, 0}, locker.lockAnchor->Rotation(), tweenTimeLocker);
   // A locked rope pulls its cargo down instead of hanging slack.
-  if (_rope) _rope->Tighten(0.94f);
+  if (_rope) {
+    _rope->mask = _tiedMask;
+    _rope->LayTaut(locker.lockAnchor->Position(), kTiedFraction);
+  }
   VibrationManager::Instance()->Vibrate(VibrationEvent::LockConnected);
   // The snap is heard as well as felt: the scene's sound table has a click for it.
   AudioManager::Instance()->Play(Sound::LockConnected, 0);
+}
+
+void RopeUnit::Block() {
+  blocked = true;
+  if (_rope && _currentLocker) _rope->LayTaut(_currentLocker->lockAnchor->Position(), kTiedFraction);
 }
 
 void RopeUnit::DragEnd() {
@@ -205,6 +236,10 @@ void RopeUnit::DragEnd() {
   _lock->GetTransform().SetParent(&_container.Get(), true);
   TweenLock(lockDefaultLocalPosition, lockDefaultGlobalRotation, tweenTimePin);
   _currentLocker = {};
+  // Back at its pin, untied, the rope leaves the simulation again.
+  ExecuteWithDelay([self = RefTo(*this)] {
+    if (self && !self->ropeInProgress && !self->_currentLocker && self->_rope) self->_rope->SetSimulated(false);
+  }, tweenTimePin);
 }
 
 void RopeUnit::TweenLock(Vec3 localTarget, Quat globalTarget, float time) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 #include "core/ISubscriber.h"
@@ -23,7 +24,10 @@ class Locker;
 ///
 /// A press starts a drag (freeing the locker the end sat on); every frame of the drag the end
 /// follows the pointer at its rest depth, kept within the rope's reach. Entering a free locker
-/// snaps the end onto it; releasing anywhere else springs it back to its rest pose. Presses
+/// snaps the end onto it and lays the rope taut from the pin to it; releasing anywhere else
+/// springs it back to its rest pose. The rope is simulated only from the grab on: carried, it
+/// passes through everything; tied, it collides as authored; back at its pin, it leaves the
+/// simulation again. Presses
 /// are refused while a snap or spring-back runs (a timer as long as the motion clears
 /// `tweening`) and for good once `blocked`. Every frame the pin turns to face the lock end.
 ///
@@ -67,7 +71,8 @@ class RopeUnit final : public ManagedBehaviour, public IMouseEvent, public ISubs
 
   void StartRope();
   void LockRope(Locker& locker);
-  void Block() { blocked = true; }
+  /// No more grabs: the ride starts. A tied rope is laid afresh over the cargo as it settled.
+  void Block();
 
   /// Degrees about z that turn the pin's +y towards the lock end: 0 above, -90 to the right
   /// (+x), ±180 below, +90 to the left.
@@ -116,6 +121,8 @@ class RopeUnit final : public ManagedBehaviour, public IMouseEvent, public ISubs
   // Bumped by every move of the lock end and by `Home`, so a timer from a motion that was
   // cut short leaves `tweening` alone.
   unsigned motion_ = 0;
+  // What the rope collides with once tied, as authored; a carried rope collides with nothing.
+  std::uint32_t _tiedMask = Collider::kAllGroups;
 };
 
 }  // namespace tiedown

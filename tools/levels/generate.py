@@ -251,13 +251,13 @@ def tall_crate(n):
 
 @level
 def passenger(n):
-    lv = Level(n, "A passenger who goes limp when the truck moves off: two ropes crossed behind them hold the legs and the chest; side by side they let the passenger fold over.", ride(6, LAUNCH))
+    lv = Level(n, "A passenger who goes limp when the truck moves off: two ropes crossed behind them hold the legs and the chest; side by side they let the passenger fold over.", ride(5, LAUNCH))
     strap(lv, -1.9, 0.4)
     strap(lv, -1.9, 1.15, out=0.8)
     lv.locker((RIGHT, 0.4, -1.9))
     lv.locker((RIGHT, 1.15, -1.9))
     lv.passenger((0, 0, -1.6))
-    return lv, [1, 0]
+    return lv, [-1, 0]
 
 
 @level
@@ -291,7 +291,7 @@ def high_and_low(n):
     strap(lv, -2.2, 0.35)
     lv.locker((RIGHT, 0.35, -2.2))
     lv.locker((RIGHT, 1.2, -2.2))
-    lv.box((0, 0, -1.7), (0.9, 1.5, 0.6), mass=2.5)
+    lv.box((0, 0, -1.7), (0.9, 1.8, 0.6), mass=2.5)
     return lv, [1, -1]
 
 
@@ -305,7 +305,7 @@ def reverse_brake(n):
     lv.locker((RIGHT, 1.2, -0.5), "decoy: on the second rope's side")
     lv.box((0, 0, -1.6), (1.2, 0.8, 0.8))
     lv.box((0, 0, 0.2), (1.2, 0.8, 0.8), kind="box")
-    return lv, [2, 1]
+    return lv, [0, -1]
 
 
 @level
@@ -338,7 +338,7 @@ def side_by_side(n):
 
 @level
 def fragile_tower(n):
-    lv = Level(n, "A tower of three boxes: each needs its own rope at its own height.", ride(6.5, LAUNCH))
+    lv = Level(n, "A tower of three boxes: each needs its own rope at its own height.", ride(7, LAUNCH))
     strap(lv, -2.2, 0.25)
     strap(lv, -2.2, 0.95, out=0.8)
     strap(lv, -1.9, 1.25, drop=0.5)
@@ -348,12 +348,12 @@ def fragile_tower(n):
     lv.box((0, 0, -1.6), (1.4, 0.5, 0.8))
     lv.box((0, 0.5, -1.6), (1.1, 0.45, 0.7), mass=1.2, kind="box")
     lv.box((0, 0.95, -1.6), (0.8, 0.45, 0.6), mass=0.8, kind="fragile")
-    return lv, [-1, 0, 2]
+    return lv, [-1, 0, 1]
 
 
 @level
 def passenger_and_crate(n):
-    lv = Level(n, "A passenger at the back and a crate ahead of them.", ride(6.5, LAUNCH))
+    lv = Level(n, "A passenger at the back and a crate ahead of them.", ride(5, LAUNCH))
     strap(lv, -1.9, 0.4)
     strap(lv, -1.9, 1.15, out=0.8)
     strap(lv, 0.3, 0.6, out=1.6)
@@ -362,7 +362,7 @@ def passenger_and_crate(n):
     lv.locker((RIGHT, 0.9, 0.3))
     lv.passenger((0, 0, -1.6))
     lv.box((0, 0, 1.0), (1.2, 0.8, 0.8))
-    return lv, [-1, 0, 1]
+    return lv, [-1, 0, -1]
 
 
 @level
@@ -440,7 +440,7 @@ def full_bed(n):
 
 @level
 def reverse_tower(n):
-    lv = Level(n, "The tower again, with a reverse and a hard brake.", ride(6.5, REVERSE_BRAKE))
+    lv = Level(n, "The tower again, with a reverse and a hard brake.", ride(7, REVERSE_BRAKE))
     strap(lv, -2.2, 0.25)
     strap(lv, -2.2, 0.95, out=0.8)
     strap(lv, -1.9, 1.25, drop=0.5)
@@ -467,7 +467,7 @@ def reverse_tall(n):
     lv.box((0, 0, -1.7), (0.9, 1.5, 0.6), mass=2.5)
     lv.box((0, 0, 0.5), (1.4, 0.6, 0.8))
     lv.box((0, 0.6, 0.5), (1.0, 0.5, 0.6), mass=1.0, kind="box")
-    return lv, [0, -1, 3]
+    return lv, [0, 3, 2]
 
 
 @level
