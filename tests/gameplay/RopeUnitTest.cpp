@@ -134,6 +134,29 @@ TEST(RopeUnitTest, UnlockCoolsTheLockerDownAndAReleaseSpringsBack) {
   EXPECT_EQ(r.g.world.log().Count(LogLevel::Error), 0) << ::testing::PrintToString(r.g.world.log().Texts(LogLevel::Error));
 }
 
+// Home puts a tied, blocked rope back at rest before its set-up goes, so a locker that outlives
+// the set-up (this one is in the scene) is freed and takes ropes again once cooled down.
+TEST(RopeUnitTest, HomeFreesTheLockerAndPutsTheLockEndBackAtRest) {
+  RopeWorld r;
+  const Vec3 restLocal = r.Lock().LocalPosition();
+  r.input.PointerDown({540, 960});
+  r.rope->OnMouseDown();
+  r.locker->OnMouseEnter();
+  r.g.Steps(5);
+  r.g.Send(Message::StartRide);
+  ASSERT_TRUE(r.rope->blocked);
+  r.g.Send(Message::Home);
+  EXPECT_FALSE(r.rope->blocked);
+  EXPECT_FALSE(r.rope->tweening);
+  EXPECT_FALSE(r.rope->CurrentLocker());
+  EXPECT_FALSE(r.locker->currentRopeUnit);
+  EXPECT_EQ(r.Lock().Parent(), &r.rope->GetTransform());
+  EXPECT_LT(Vec3::Distance(r.Lock().LocalPosition(), restLocal), 1e-5f);
+  r.g.Steps(20);
+  EXPECT_TRUE(r.locker->LockCollider()->Enabled());
+  EXPECT_EQ(r.g.world.log().Count(LogLevel::Error), 0) << ::testing::PrintToString(r.g.world.log().Texts(LogLevel::Error));
+}
+
 // The custom colour is one copy of the lock end's material, shared by the end, the rope and
 // the pin's second slot (appended on a one-slot pin); off, the template materials stay.
 TEST(RopeUnitTest, ACustomColourSharesOneMaterialCopy) {
