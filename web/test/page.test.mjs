@@ -35,7 +35,7 @@ before(async () => {
   fs.mkdirSync(outputDir, { recursive: true });
   server = await serve(webDir, "127.0.0.1", 0);
   origin = `http://127.0.0.1:${server.address().port}`;
-  const args = ["--use-angle=swiftshader", "--enable-unsafe-swiftshader", "--autoplay-policy=no-user-gesture-required"];
+  const args = ["--use-angle=swiftshader", "--enable-unsafe-swiftshader"];
   // Chromium's sandbox refuses to run as root; anyone else keeps it.
   if (process.getuid && process.getuid() === 0) args.push("--no-sandbox");
   browser = await puppeteer.launch({ executablePath: process.env.CHROMIUM || "/usr/bin/chromium", headless: true, args });
@@ -48,11 +48,15 @@ after(async () => {
 });
 
 /// A fresh profile (its own IndexedDB) with the page open on it, its console errors collected.
-async function openGame(context, { viewport = kSmallPhone, query = kQuery } = {}) {
+async function openGame(context, { viewport = kSmallPhone, query = kQuery, beforeLoad } = {}) {
   const page = await context.newPage();
   await page.setViewport(viewport);
-  const errors = [];
-  page.on("console", (m) => { if (m.type() === "error") errors.push(m.text()); });
+  if (beforeLoad) await page.evaluateOnNewDocument(beforeLoad);
+  const errors = [], lines = [];
+  page.on("console", (m) => {
+    lines.push(m.text());
+    if (m.type() === "error") errors.push(m.text());
+  });
   page.on("pageerror", (e) => errors.push(String(e.message)));
   const bytes = { total: 0 };
   const cdp = await page.createCDPSession();
@@ -60,7 +64,7 @@ async function openGame(context, { viewport = kSmallPhone, query = kQuery } = {}
   cdp.on("Network.loadingFinished", (e) => { bytes.total += e.encodedDataLength; });
   await page.goto(`${origin}/index.html?${query}`);
   await waitForFirstFrame(page);
-  return { page, errors, bytes, cdp };
+  return { page, errors, lines, bytes, cdp };
 }
 
 /// The first frame shown, then `frames` frames in all: the golden script's half a second for
@@ -87,6 +91,11 @@ async function frameFigures(page, reset = false) {
   }, reset);
 }
 
+/// The state of the Web Audio context the game's sound goes through.
+async function soundState(page) {
+  return page.evaluate(() => (typeof AL !== "undefined" && AL.currentCtx ? AL.currentCtx.audioCtx.state : "none"));
+}
+
 /// An object's place in CSS pixels of the page: the reference screen (from the bottom-left)
 /// letterboxed into the canvas as the renderer draws it.
 async function aim(page, name) {
@@ -103,6 +112,12 @@ async function aim(page, name) {
 }
 
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+
+/// Waits for `count` more game frames: game time, which runs slower than the wall clock here.
+async function waitFrames(page, count) {
+  const from = (await frameFigures(page)).frameCount;
+  while ((await frameFigures(page)).frameCount < from + count) await sleep(100);
+}
 
 async function touch(cdp, type, point) {
   await cdp.send("Input.dispatchTouchEvent", { type, touchPoints: type === "touchEnd" ? [] : [{ x: point.x, y: point.y, id: 1 }] });
@@ -150,7 +165,7 @@ async function waitUntilShown(page, name, timeout = 30000) {
 /// locker, then the ride button.
 async function tieLevelOneAndRide(page, cdp) {
   await drag(page, cdp, ["Lock", "Pin", "Cargo0", "Locker0"]);
-  await sleep(1000);
+  await waitFrames(page, 60);
   await tap(page, cdp, "RideButton");
 }
 
@@ -197,7 +212,10 @@ test("level 1 played by touch is won, and after a reload the game opens on level
   const { page, errors, cdp } = await openGame(context);
   await waitUntilShown(page, "MainMenuWindow");
   assert.equal((await probe(page, "MainMenuLevel")).text, "Level 1");
+  // Browsers hold sound back until the player first touches the page.
+  assert.equal(await soundState(page), "suspended");
   await tieLevelOneAndRide(page, cdp);
+  assert.equal(await soundState(page), "running");
   await frameFigures(page, true);
   const rideStart = Date.now();
   await waitUntilShown(page, "VictoryWindow", 90000);
@@ -216,7 +234,7 @@ test("hiding the page during a ride pauses the game, and showing it resumes", as
   const { page, errors, cdp } = await openGame(context);
   await waitUntilShown(page, "MainMenuWindow");
   await tieLevelOneAndRide(page, cdp);
-  await sleep(1500);
+  await waitFrames(page, 90);
   // Another tab in front hides this one, as switching apps does on a phone.
   const other = await context.newPage();
   await other.bringToFront();
@@ -233,6 +251,49 @@ test("hiding the page during a ride pauses the game, and showing it resumes", as
   assert.equal(shown.paused, false);
   assert.ok(shown.frameCount > hidden.frameCount, "no frame ran after the page was shown again");
   await waitUntilShown(page, "VictoryWindow", 90000);
+  assert.deepEqual(errors, []);
+  await context.close();
+});
+
+test("the phone's back button is the game's back control and never leaves the page", async () => {
+  const context = await browser.createBrowserContext();
+  const { page, errors } = await openGame(context);
+  const address = page.url();
+  // On the main menu the back control is the settings button; in the settings, their close.
+  await page.goBack();
+  await waitUntilShown(page, "SettingsWindow");
+  assert.equal(page.url(), address);
+  await waitFrames(page, 60);
+  await page.goBack();
+  const start = Date.now();
+  while ((await probe(page, "SettingsWindow")).active) {
+    assert.ok(Date.now() - start < 10000, "the settings window stayed open after back");
+    await sleep(200);
+  }
+  assert.equal(page.url(), address);
+  assert.deepEqual(errors, []);
+  await context.close();
+});
+
+test("a browser that refuses its storage: the game says so once and plays on", async () => {
+  const context = await browser.createBrowserContext();
+  const { page, errors, lines, cdp } = await openGame(context, {
+    beforeLoad: () => {
+      indexedDB.open = () => { throw new DOMException("The user denied permission to access the database.", "SecurityError"); };
+    },
+  });
+  const notices = await page.evaluate(() => window.tiedownPage.notices);
+  assert.equal(notices.length, 1, JSON.stringify(notices));
+  assert.match(notices[0], /can't be saved/);
+  const warnings = lines.filter((l) => /storage cannot be used/.test(l));
+  assert.equal(warnings.length, 1, lines.join("\n"));
+  assert.match(warnings[0], /SecurityError/);
+  // The game goes on: the settings open and a setting the player changes holds.
+  await tap(page, cdp, "MainMenuSettings");
+  await waitUntilShown(page, "SettingsWindow");
+  await sleep(500);
+  assert.equal(lines.filter((l) => /storage cannot be used/.test(l)).length, 1);
+  assert.equal((await page.evaluate(() => window.tiedownPage.notices)).length, 1);
   assert.deepEqual(errors, []);
   await context.close();
 });
