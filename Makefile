@@ -79,6 +79,7 @@ web:
 	@JOBS=$(JOBS) bash scripts/web-deps.sh
 	@NODE_PATH=/usr/share/nodejs cmake --preset web >/dev/null
 	@NODE_PATH=/usr/share/nodejs cmake --build --preset web -j $(JOBS)
+	@bash scripts/web-deployment.sh build/web
 
 # Serves build/web/ to the local network and prints the address to open on a phone.
 serve-web: web

@@ -25,8 +25,13 @@ set_target_properties(tiedown PROPERTIES SUFFIX ".js"
   LINK_DEPENDS "${PROJECT_SOURCE_DIR}/web/store.js")
 # Assets are packed at link time; a changed asset must relink.
 file(GLOB_RECURSE web_assets CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/assets/*)
-add_custom_target(tiedown_web_assets DEPENDS ${web_assets})
 set_property(TARGET tiedown APPEND PROPERTY LINK_DEPENDS ${web_assets})
+# The page's own files, copied whenever they change.
+set(page_files)
 foreach(file IN ITEMS index.html favicon.svg)
-  configure_file(${PROJECT_SOURCE_DIR}/web/${file} ${CMAKE_BINARY_DIR}/${file} COPYONLY)
+  add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/${file}
+    COMMAND ${CMAKE_COMMAND} -E copy_if_different ${PROJECT_SOURCE_DIR}/web/${file} ${CMAKE_BINARY_DIR}/${file}
+    DEPENDS ${PROJECT_SOURCE_DIR}/web/${file})
+  list(APPEND page_files ${CMAKE_BINARY_DIR}/${file})
 endforeach()
+add_custom_target(tiedown_page ALL DEPENDS ${page_files})

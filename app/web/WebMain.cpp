@@ -5,6 +5,7 @@
 #include <emscripten/emscripten.h>
 
 #include <chrono>
+#include <map>
 #include <cstdlib>
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -27,6 +28,10 @@ using SteadyClock = std::chrono::steady_clock;
 EM_JS(char*, PageParameter, (const char* name), {
   const v = new URLSearchParams(window.location.search).get(UTF8ToString(name));
   return v === null ? 0 : stringToNewUTF8(v);
+});
+EM_JS(char*, DeploymentSetting, (const char* name), {
+  const v = Module.deployment ? Module.deployment[UTF8ToString(name)] : undefined;
+  return typeof v === "string" ? stringToNewUTF8(v) : 0;
 });
 EM_JS(void, TellPage, (const char* what, const char* detail), {
   if (Module.onGameEvent) Module.onGameEvent(UTF8ToString(what), UTF8ToString(detail));
@@ -163,8 +168,15 @@ int main() {
   options.realOutputs = true;
   options.showDebugLog = Parameter("debuglog") == "1";
   if (const std::string seed = Parameter("seed"); !seed.empty()) options.seed = std::strtoull(seed.c_str(), nullptr, 10);
-  // No environment in a page: the ad SDK's settings come from its file in the data folder.
-  options.environment = [](const char*) -> const char* { return nullptr; };
+  // A page has no environment: the deployment's settings (web/deployment.js) stand in for it.
+  auto settings = std::make_shared<std::map<std::string, std::string>>();
+  options.environment = [settings](const char* name) -> const char* {
+    char* v = DeploymentSetting(name);
+    if (!v) return nullptr;
+    const std::string& kept = (*settings)[name] = v;
+    std::free(v);
+    return kept.c_str();
+  };
   auto* session = new WebSession(std::move(options));  // lives as long as the page
   auto opened = AppWindow::Open({}, session->game.GetServices().log);
   if (!opened) return Fail(opened.ErrorMessage());

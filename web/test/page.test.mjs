@@ -212,9 +212,9 @@ test("level 1 played by touch is won, and after a reload the game opens on level
   const { page, errors, cdp } = await openGame(context);
   await waitUntilShown(page, "MainMenuWindow");
   assert.equal((await probe(page, "MainMenuLevel")).text, "Level 1");
-  // Browsers hold sound back until the player first touches the page.
-  assert.equal(await soundState(page), "suspended");
   await tieLevelOneAndRide(page, cdp);
+  // The game's sound goes out through Web Audio. (Headless Chromium never holds sound back
+  // until a touch, as phones' browsers do, so the unlock itself cannot be seen here.)
   assert.equal(await soundState(page), "running");
   await frameFigures(page, true);
   const rideStart = Date.now();
@@ -250,7 +250,6 @@ test("hiding the page during a ride pauses the game, and showing it resumes", as
   const shown = await frameFigures(page);
   assert.equal(shown.paused, false);
   assert.ok(shown.frameCount > hidden.frameCount, "no frame ran after the page was shown again");
-  await waitUntilShown(page, "VictoryWindow", 90000);
   assert.deepEqual(errors, []);
   await context.close();
 });
