@@ -41,7 +41,7 @@ WindowedFrames::StepResult WindowedFrames::Step() {
   window_.Present();
   // With vsync, showing waits for the display: only the drawing tells how much room is left.
   const double took = std::chrono::duration<double>((window_.Vsync() ? drawn : SteadyClock::now()) - now).count();
-  if (governor_.FrameTook(took)) {
+  if (!fixedDelta_ && governor_.FrameTook(took)) {
     renderer_.SetQuality(governor_.Quality());
     char line[80];
     std::snprintf(line, sizeof line, "Render quality %d/%d (frames took %.1f ms)", governor_.Step() + 1,

@@ -33,7 +33,8 @@ class WindowedFrames {
   StepResult Step();
   /// Every frame as this long whatever the clock says, as the headless runner feeds them, so
   /// that a run is the same each time (golden images, timings beside the headless runner's);
-  /// unset: each frame's measured time.
+  /// unset: each frame's measured time. While set, the drawing stays at full quality too,
+  /// since the governor would follow the wall clock.
   void SetFixedDelta(std::optional<float> seconds) { fixedDelta_ = seconds; }
 
  private:

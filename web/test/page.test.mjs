@@ -207,7 +207,7 @@ test("the main menu arrives, looks like the desktop's golden image, and logs no 
   await context.close();
 });
 
-test("level 1 played by touch is won, and after a reload the game opens on level 2", async () => {
+test("level 1 played by touch is won, and the game opens on level 2 in a new tab and after a reload", async () => {
   const context = await browser.createBrowserContext();
   const { page, errors, cdp } = await openGame(context);
   await waitUntilShown(page, "MainMenuWindow");
@@ -221,11 +221,17 @@ test("level 1 played by touch is won, and after a reload the game opens on level
   await waitUntilShown(page, "VictoryWindow", 90000);
   figures.ride = await frameFigures(page);
   figures.ride.framesPerWallSecond = figures.ride.frames / ((Date.now() - rideStart) / 1000);
-  await page.reload();
-  await waitForFirstFrame(page);
-  await waitUntilShown(page, "MainMenuWindow");
-  assert.equal((await probe(page, "MainMenuLevel")).text, "Level 2");
   assert.deepEqual(errors, []);
+  // The tab closed the moment the victory shows, then the game opened again in a new one.
+  await page.close();
+  const again = await openGame(context);
+  await waitUntilShown(again.page, "MainMenuWindow");
+  assert.equal((await probe(again.page, "MainMenuLevel")).text, "Level 2");
+  await again.page.reload();
+  await waitForFirstFrame(again.page);
+  await waitUntilShown(again.page, "MainMenuWindow");
+  assert.equal((await probe(again.page, "MainMenuLevel")).text, "Level 2");
+  assert.deepEqual(again.errors, []);
   await context.close();
 });
 
