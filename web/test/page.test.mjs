@@ -280,8 +280,13 @@ test("the phone's back button is the game's back control and never leaves the pa
   await context.close();
 });
 
-test("a browser that refuses its storage: the game says so once and plays on", async () => {
+test("a browser that refuses its storage: the game says so once, plays on, and loses nothing saved", async () => {
   const context = await browser.createBrowserContext();
+  // Progress saved earlier, as the game's store writes it: level 2 reached.
+  const earlier = await openGame(context);
+  await earlier.page.evaluate(() => Module.tiedownStore.put("Level", 2));
+  await earlier.page.close();
+
   const { page, errors, lines, cdp } = await openGame(context, {
     beforeLoad: () => {
       indexedDB.open = () => { throw new DOMException("The user denied permission to access the database.", "SecurityError"); };
@@ -293,12 +298,19 @@ test("a browser that refuses its storage: the game says so once and plays on", a
   const warnings = lines.filter((l) => /storage cannot be used/.test(l));
   assert.equal(warnings.length, 1, lines.join("\n"));
   assert.match(warnings[0], /SecurityError/);
-  // The game goes on: the settings open and a setting the player changes holds.
+  // The game goes on, on the first level since nothing could be read, and says nothing more.
+  assert.equal((await probe(page, "MainMenuLevel")).text, "Level 1");
   await tap(page, cdp, "MainMenuSettings");
   await waitUntilShown(page, "SettingsWindow");
-  await sleep(500);
+  await waitFrames(page, 30);
   assert.equal(lines.filter((l) => /storage cannot be used/.test(l)).length, 1);
   assert.equal((await page.evaluate(() => window.tiedownPage.notices)).length, 1);
   assert.deepEqual(errors, []);
+  await page.close();
+
+  // Storage back: what was saved before is all there.
+  const later = await openGame(context);
+  await waitUntilShown(later.page, "MainMenuWindow");
+  assert.equal((await probe(later.page, "MainMenuLevel")).text, "Level 2");
   await context.close();
 });
