@@ -6,7 +6,6 @@
 #include <sstream>
 
 #include "GameRegistry.h"
-#include "platform/store/MemoryKeyValueStore.h"
 #include "platform/store/PlayerStore.h"
 #include "platform/assets/SceneFile.h"
 #include "platform/app/LoggingUrlOpener.h"
@@ -113,7 +112,8 @@ Result<void> Game::Load() {
   Log& log = services_.log;
   log.Info("Tiedown " + services_.app.version + (services_.app.developmentBuild ? " (development build)" : ""));
   log.Info("Data folder: " + services_.app.dataDirectory.string());
-  store_ = options_.storeInMemory ? std::make_unique<MemoryKeyValueStore>() : OpenPlayerStore(services_.app.dataDirectory, log);
+  store_ = options_.storeInMemory ? ReadPlayerStoreIntoMemory(services_.app.dataDirectory, log)
+                                  : OpenPlayerStore(services_.app.dataDirectory, log);
   services_.store = store_.get();
   analytics_ = std::make_unique<JsonLinesAnalyticsService>(services_.app.dataDirectory, services_.clock, log);
   appEvents_ = std::make_unique<JsonLinesAppEventsSdk>(services_.app.dataDirectory, services_.clock, log);

@@ -87,13 +87,20 @@ bool EndsWith(const std::string& s, const std::string& tail) {
   return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
 }
 
-// Starts the game at stored level `level` as a player who has just come home to it: the store
-// in memory (forked plays must share no open database), the level number set, then home.
-bool StartAtLevel(Game& game, int level) {
+// Starts `game` (made on `data`) at stored level `level` as a returning player's launch does: a
+// first launch on `data` stores the number, then `game` loads that level with the store read
+// into memory (forked plays must share no open database). Only then is the level the first
+// thing the physics ever held, as it is for a player; after another level the same ride can
+// end otherwise, so a level's outcomes would hang on the level before it.
+bool StartAtLevel(Game& game, const LevelChecker::Options& o, const fs::path& data, int level) {
+  {
+    Game first(GameOptions(o, data));
+    if (!first.Load()) return false;
+    first.Frames(1);
+    DataManager::Instance()->SetLevel(level);
+    first.Quit();
+  }
   if (!game.Load()) return false;
-  game.Frames(1);
-  DataManager::Instance()->SetLevel(level);
-  EventManager::Instance()->Event(Message::Home);
   // Long enough for the main menu to finish arriving: its input blocker is up until then.
   game.Seconds(0.5);
   return true;
@@ -449,7 +456,7 @@ LevelChecker::Outcome LevelChecker::Play(const Options& o, int level, const std:
                                          std::string* finalPoses, std::optional<std::uint64_t> handSeed) {
   ScratchFolder data;
   Game game(PlayOptions(o, data.Path()));
-  if (!StartAtLevel(game, level)) return Outcome::NotPlayable;
+  if (!StartAtLevel(game, o, data.Path(), level)) return Outcome::NotPlayable;
   std::optional<HandDrags> hand;
   if (handSeed) hand.emplace(*handSeed);
   const Outcome outcome = PlayLoaded(game, o, level, assignment, finalPoses, hand ? &*hand : nullptr);
@@ -537,7 +544,7 @@ void LevelChecker::SolveLevel(int level, PlaySlots& slots, const fs::path& resul
   Game game(PlayOptions(options_, data.Path()));
   // Loading is work like a play: it waits for a slot too.
   slots.Take();
-  const bool loaded = StartAtLevel(game, level);
+  const bool loaded = StartAtLevel(game, options_, data.Path(), level);
   const std::size_t ropes = loaded ? GameplayManager::Instance()->currentRopeUnits.size() : 0;
   const int lockers = loaded ? static_cast<int>(FreeLockers().size()) : 0;
   std::vector<int> recorded;
@@ -572,11 +579,17 @@ void LevelChecker::SolveLevel(int level, PlaySlots& slots, const fs::path& resul
     const auto replayed = PlayForked(game, options_, level, assignments, replays, slots);
     for (std::size_t t = 0; t < tested.size(); ++t) {
       int won = 0, lost = 0, untied = 0;
+      std::string broken;  // the replays that turned the outcome, to play again with --hand
+      const int expected = outcomes[tested[t]];
       for (int r = 0; r < options_.fairReplays; ++r) {
         const int result = replayed[t * static_cast<std::size_t>(options_.fairReplays) + static_cast<std::size_t>(r)];
         (result == 0 ? won : result == 1 ? lost : untied) += 1;
+        if (result != expected && result != 3) {
+          broken += ' ';
+          broken += std::to_string(ReplaySeed(options_.seed, level, tested[t], r));
+        }
       }
-      out << "fair " << tested[t] << " " << won << " " << lost << " " << untied << "\n";
+      out << "fair " << tested[t] << " " << won << " " << lost << " " << untied << broken << "\n";
     }
   }
   out << "seconds " << std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count() << "\n";
@@ -594,6 +607,7 @@ struct SolvedLevel {
   struct Fair {
     std::size_t assignment;
     int won, lost, untied;
+    std::vector<std::uint64_t> broken;
   };
   std::vector<Fair> fair;
   double seconds = 0;
@@ -616,6 +630,7 @@ SolvedLevel ReadSolved(const fs::path& file) {
     if (key == "fair") {
       SolvedLevel::Fair f{};
       values >> f.assignment >> f.won >> f.lost >> f.untied;
+      for (std::uint64_t seed; values >> seed;) f.broken.push_back(seed);
       solved.fair.push_back(f);
     }
     if (key == "seconds") {
@@ -665,11 +680,15 @@ LevelRamp::Step Judge(const LevelChecker::Options& o, const std::string& file, i
   std::snprintf(line, sizeof line, "%s: %zu assignments (%d not playable by a drag), %d win (share %.3f), fewest ropes to win %d, %.1f s",
                 name.c_str(), assignments.size(), unplayable, wins, share, fewest, solved.seconds);
   report.push_back(line);
-  for (std::size_t a = 0; a < assignments.size(); ++a)
-    if (solved.results[a] == 0) {
-      report.push_back(file + ": first winning assignment [" + Listed(assignments[a]) + "]");
-      break;
-    }
+  // The first is the one to record; the rest show an author what else wins, the fewest ropes first.
+  std::string others;
+  int listed = 0;
+  for (std::size_t a = 0; a < assignments.size(); ++a) {
+    if (solved.results[a] != 0) continue;
+    if (listed++ == 0) report.push_back(file + ": first winning assignment [" + Listed(assignments[a]) + "]");
+    else if (listed <= 9) others += " [" + Listed(assignments[a]) + "]";
+  }
+  if (!others.empty()) report.push_back(file + ": also wins" + others + (listed > 9 ? " and more" : ""));
   if (o.fairness) {
     // Each tested assignment on its own: a sure win cannot make up for a knife-edge one.
     int winReplays = 0, won = 0, loseReplays = 0, lost = 0, untied = 0;
@@ -681,10 +700,15 @@ LevelRamp::Step Judge(const LevelChecker::Options& o, const std::string& file, i
       (winner ? won : lost) += kept;
       untied += f.untied;
       if (played == 0 || kept < o.fairShare * played) {
-        std::snprintf(line, sizeof line, "%s: [%s] %s in %d of %d hand-like replays (%d more did not tie as meant), under %.0f%%",
+        std::snprintf(line, sizeof line, "%s: [%s] %s in %d of %d hand-like replays (%d more did not tie as meant), under %.0f%%; replay one with --hand",
                       name.c_str(), Listed(assignments[f.assignment]).c_str(), winner ? "wins" : "loses", kept, played,
                       f.untied, o.fairShare * 100);
-        failures.push_back(line);
+        std::string seeds;
+        for (std::size_t b = 0; b < f.broken.size() && b < 3; ++b) {
+          seeds += ' ';
+          seeds += std::to_string(f.broken[b]);
+        }
+        failures.push_back(line + seeds);
       }
     }
     std::snprintf(line, sizeof line, "%s: fairness: winning assignments won %d of %d hand-like replays, losing ones lost %d of %d (%d replays did not tie as meant)",
