@@ -21,7 +21,7 @@ const char* CommandLine::Usage() {
   return "usage: tiedown [--headless] [--script FILE] [--frames N] [--data-dir DIR] [--assets DIR]\n"
          "               [--scene PATH] [--seed N] [--screenshot-size WxH] [--debug-log]\n"
          "               [--ad-setting NAME=VALUE]... [--ad-sdk-key-file FILE] [--help]\n"
-         "       tiedown levels check [--solve [--fair] [--jobs N] [--level N]... [--seed N]]\n"
+         "       tiedown levels check [--solve [--fair [--replays N]] [--jobs N] [--level N]... [--seed N]]\n"
          "               [--assets DIR] [--scene PATH]\n"
          "       tiedown levels play LEVEL ASSIGNMENT [--trace] [--hand SEED] [--assets DIR] [--scene PATH]\n"
          "       tiedown ui capture SCENE OBJECT [--tween in|out|tweens:INDEX] [--assets DIR]\n"
@@ -50,7 +50,7 @@ const char* CommandLine::Usage() {
          "                  with --solve also play every rope-to-locker assignment of each level\n"
          "                  (--jobs N plays at once, --level N only that level) and check the\n"
          "                  ramp; --fair also replays the outcomes with hand-like drags, seeded\n"
-         "                  by --seed (default 1)\n"
+         "                  by --seed (default 1), --replays N of each (default 20)\n"
          "  levels play     play LEVEL with each rope tied to the free locker its entry names\n"
          "                  (\"1,-1,0\": -1 leaves a rope alone), printing the log and the result;\n"
          "                  --trace also logs where every body is twice a second of the ride;\n"
@@ -115,13 +115,14 @@ Result<CommandLine> CommandLine::Parse(const std::vector<std::string>& args) {
       cl.playTrace = true;
     } else if (a == "--fair" && cl.levelsCheck) {
       cl.levelsFair = true;
-    } else if ((a == "--jobs" || a == "--level") && cl.levelsCheck) {
+    } else if ((a == "--jobs" || a == "--level" || a == "--replays") && cl.levelsCheck) {
       auto v = value(a.c_str());
       if (!v) return Error{v.ErrorMessage()};
       int count = 0;
       if (!ParseNumber(v.Value(), count) || count < 1 || (a == "--jobs" && count > 256))
         return Error{a + " needs a whole number of 1 or more, got \"" + v.Value() + "\""};
       if (a == "--jobs") cl.levelsJobs = static_cast<unsigned>(count);
+      else if (a == "--replays") cl.levelsReplays = count;
       else cl.levelsOnly.push_back(count);
     } else if (a == "--hand" && cl.levelsPlay) {
       auto v = value(a.c_str());
@@ -210,9 +211,10 @@ Result<CommandLine> CommandLine::Parse(const std::vector<std::string>& args) {
   }
   if ((cl.levelsCheck || cl.levelsPlay) && (cl.headless || cl.scriptFile || cl.frames || cl.dataDir || cl.screenshotSize ||
                                              (cl.seed && cl.levelsPlay)))
-    return Error{"levels check and levels play take only --assets and --scene (and check --solve, --fair, --jobs, --level, --seed)"};
+    return Error{"levels check and levels play take only --assets and --scene (and check --solve, --fair, --replays, --jobs, --level, --seed)"};
   if (cl.levelsCheck && !cl.levelsSolve && (cl.levelsFair || cl.levelsJobs || !cl.levelsOnly.empty() || cl.seed))
     return Error{"levels check takes --fair, --jobs, --level and --seed only with --solve"};
+  if (cl.levelsReplays && !cl.levelsFair) return Error{"levels check takes --replays only with --fair"};
   if (cl.uiCapture && (cl.headless || cl.scriptFile || cl.frames || cl.dataDir || cl.seed || cl.showDebugLog || cl.screenshotSize))
     return Error{"ui capture takes only --tween and --assets"};
   if (cl.playRandom && (cl.headless || cl.scriptFile || cl.frames || cl.screenshotSize || cl.showDebugLog || !cl.adSettings.empty() || cl.adSdkKeyFile))

@@ -22,6 +22,8 @@ struct CommandLine {
   bool levelsFair = false;
   /// levels check --jobs N: plays running at once (default one per core).
   std::optional<unsigned> levelsJobs;
+  /// levels check --replays N: hand-like replays of each tested assignment.
+  std::optional<int> levelsReplays;
   /// levels check --level N (repeatable): solve only these levels.
   std::vector<int> levelsOnly;
   /// levels play --hand SEED: drag as the hand-like replay of that seed does.

@@ -48,6 +48,7 @@ int CheckLevels(const CommandLine& cl) {
   check.workers = cl.levelsJobs.value_or(0);
   check.onlyLevels = cl.levelsOnly;
   check.seed = cl.seed.value_or(1);
+  if (cl.levelsReplays) check.fairReplays = *cl.levelsReplays;
   std::vector<std::string> report;
   const auto failures = LevelChecker(check).Run(report);
   for (const auto& line : report) std::printf("%s\n", line.c_str());

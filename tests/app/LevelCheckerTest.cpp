@@ -334,5 +334,49 @@ TEST(LevelReplayTest, AWholeRideEndsTheSameToTheBitInThisProcessAndAnother) {
   EXPECT_EQ(first, other);
 }
 
+// Lines of a solver's report that must not depend on how the plays were spread over processes:
+// everything but the timings.
+std::vector<std::string> Figures(const std::string& output) {
+  std::vector<std::string> lines;
+  std::istringstream in(output);
+  for (std::string line; std::getline(in, line);) {
+    if (line.starts_with("solver: ") || (line.find("assignments") == std::string::npos && line.find("win") == std::string::npos))
+      continue;
+    lines.push_back(line.substr(0, line.rfind(", ")));
+  }
+  return lines;
+}
+
+// The pool hands each play's outcome back to its own assignment however many run at once, and a
+// hand-like replay is its seed's: the same figures with one play at a time or several.
+TEST(LevelSolverTest, GivesTheSameFiguresWithOnePlayAtATimeOrSeveral) {
+  const std::string assets = (fs::path(TIEDOWN_SOURCE_DIR) / "assets").string();
+  const std::string solve = "levels check --solve --fair --replays 2 --level 1 --level 2 --seed 3 --assets " + assets;
+  const CommandRun alone = Tiedown(solve + " --jobs 1");
+  const CommandRun together = Tiedown(solve + " --jobs 4");
+  EXPECT_EQ(alone.exitCode, 0) << alone.output;
+  EXPECT_EQ(Figures(alone.output), Figures(together.output)) << alone.output << together.output;
+  EXPECT_NE(alone.output.find("level 1: 2 assignments (0 not playable by a drag), 1 win (share 0.500), fewest ropes to win 1"),
+            std::string::npos)
+      << alone.output;
+  EXPECT_NE(alone.output.find("level 1: fairness: winning assignments won 2 of 2 hand-like replays, losing ones lost 2 of 2"),
+            std::string::npos)
+      << alone.output;
+}
+
+// A hand-like replay drags otherwise than the script (another press point, path, pace and wait,
+// so the bodies end elsewhere) and is the same every time its seed is played.
+TEST(LevelSolverTest, AHandLikeReplayDiffersFromTheScriptAndRepeatsWithItsSeed) {
+  const auto options = ShippedAssets();
+  std::string scripted, hand, again, other;
+  ASSERT_EQ(LevelChecker::Play(options, 1, {0}, &scripted), LevelChecker::Outcome::Won);
+  ASSERT_EQ(LevelChecker::Play(options, 1, {0}, &hand, 11), LevelChecker::Outcome::Won);
+  ASSERT_EQ(LevelChecker::Play(options, 1, {0}, &again, 11), LevelChecker::Outcome::Won);
+  ASSERT_EQ(LevelChecker::Play(options, 1, {0}, &other, 12), LevelChecker::Outcome::Won);
+  EXPECT_EQ(hand, again);
+  EXPECT_NE(hand, scripted);
+  EXPECT_NE(hand, other);
+}
+
 }  // namespace
 }  // namespace tiedown

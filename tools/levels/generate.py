@@ -464,7 +464,7 @@ def short_and_tall(n, ride=LAUNCH_RIDE, mirror=False, tall=1.8, front=-0.6, high
     topples over it; the other half holds one more piece. Three ropes, one for each."""
     lv = Level(n, "On the left a low crate at the tailgate and a tall one in front that topples over it; on the right a %s. A rope for each." % other, ride_of(ride), mirror)
     strap(lv, -2.3, 0.25, length=1.5)
-    strap(lv, -1.95, 0.4, RIGHT, length=1.5)
+    strap(lv, -1.95, 0.8 if other == "passenger" else 0.4, RIGHT, length=1.5)
     strap(lv, front - 0.45, high, length=1.5)
     lv.locker((0, 0.25, -2.3))
     lv.locker((0, 0.75, -1.95))
@@ -474,6 +474,8 @@ def short_and_tall(n, ride=LAUNCH_RIDE, mirror=False, tall=1.8, front=-0.6, high
     lv.box((-0.6, 0, -1.6), (0.9, 0.4, 0.7), mass=4.0)
     if other == "drum":
         lv.drum((0.6, 0, -1.5), 0.6, 0.9, mass=2.0)
+    elif other == "passenger":
+        lv.passenger((0.6, 0, -1.6))
     else:
         lv.box((0.6, 0, -1.5), (0.9, 0.6, 0.7), kind="box")
     lv.box((-0.6, 0, front), (0.6, tall, 0.5), mass=2.0, kind="fragile")
