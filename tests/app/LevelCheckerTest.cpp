@@ -128,7 +128,7 @@ TEST(LevelPlayTest, TellsAWonRideFromALostOne) {
 }
 
 // At the largest stored level a win leaves the number where it was, and is still a win. With
-// the repeat from position 0 that level is level 1 ((2147483647 - 1) mod 21 = 0).
+// the repeat from position 0 that level is level 7 ((2147483647 - 1) mod 40 = 6, its position).
 TEST(LevelPlayTest, AWinAtTheLargestStoredLevelIsAWin) {
   test::TempDir dir;
   const fs::path assets = dir / "assets";
@@ -155,10 +155,10 @@ TEST(LevelDataCheckTest, RefusesEachBadValueWithOneLineNamingItsFilePathAndRange
        "/components/0/maxMovementSpeed: expected a number above 0, got -7.0"},
       {"scenes/game.scene.json", "\"travelTime\": 8, \"maxMovementSpeed\": 3", "\"travelTime\": 0, \"maxMovementSpeed\": 3",
        "/components/1/travelTime: expected a number above 0, got 0.0"},
-      {"scenes/game.scene.json", "\"repeatFromId\": 2", "\"repeatFromId\": 21",
-       "/components/0/repeatFromId: 21 is outside the level list: the 0-based position the repeat starts from, 0 to 20 for 21 levels"},
+      {"scenes/game.scene.json", "\"repeatFromId\": 2", "\"repeatFromId\": 40",
+       "/components/0/repeatFromId: 40 is outside the level list: the 0-based position the repeat starts from, 0 to 39 for 40 levels"},
       {"scenes/game.scene.json", "\"repeatFromId\": 2", "\"repeatFromId\": -1",
-       "/components/0/repeatFromId: -1 is outside the level list: the 0-based position the repeat starts from, 0 to 20 for 21 levels"},
+       "/components/0/repeatFromId: -1 is outside the level list: the 0-based position the repeat starts from, 0 to 39 for 40 levels"},
       {"scenes/game.scene.json", "\"repeatFromId\": 2", "\"repeatFromId\": 2, \"setCurrentLevelNum\": true",
        "/components/0/currentLevelNum: expected a level number from 1 to 2147483647, got 0"},
       {"scenes/game.scene.json", "\"levels\": [\"levels/level_01.level.json\"", "\"levels\": [null",
