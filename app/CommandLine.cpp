@@ -24,6 +24,7 @@ const char* CommandLine::Usage() {
          "       tiedown levels check [--solve [--fair [--replays N]] [--jobs N] [--level N]... [--seed N]]\n"
          "               [--assets DIR] [--scene PATH]\n"
          "       tiedown levels play LEVEL ASSIGNMENT [--trace] [--hand SEED] [--assets DIR] [--scene PATH]\n"
+         "       tiedown levels vary [--trials N] [--assets DIR] [--scene PATH]\n"
          "       tiedown ui capture SCENE OBJECT [--tween in|out|tweens:INDEX] [--assets DIR]\n"
          "       tiedown play-random [--seed N] [--minutes M | --launches N] [--actions N] [--no-regrabs]\n"
          "               [--data-dir DIR] [--assets DIR] [--scene PATH]\n"
@@ -55,6 +56,8 @@ const char* CommandLine::Usage() {
          "                  (\"1,-1,0\": -1 leaves a rope alone), printing the log and the result;\n"
          "                  --trace also logs where every body is twice a second of the ride;\n"
          "                  --hand SEED drags as the hand-like replay of that seed does\n"
+         "  levels vary     replay every level's recorded win with its screen points rounded, and\n"
+         "                  N times (default 8) with paths, frames and waits strayed as a hand's\n"
          "  ui capture      write OBJECT's current rect (anchored position, rotation, scale) into\n"
          "                  the resting values of its UI animation in SCENE (relative to the\n"
          "                  asset folder); with --tween, into that tween's away value instead\n";
@@ -82,8 +85,11 @@ Result<CommandLine> CommandLine::Parse(const std::vector<std::string>& args) {
         at = comma + 1;
       }
       first = 4;
+    } else if (args.size() >= 2 && args[1] == "vary") {
+      cl.levelsVary = true;
+      first = 2;
     } else {
-      return Error{"levels needs a sub-command: levels check [--solve], or levels play LEVEL ASSIGNMENT"};
+      return Error{"levels needs a sub-command: levels check [--solve], levels play LEVEL ASSIGNMENT, or levels vary"};
     }
   } else if (!args.empty() && args[0] == "play-random") {
     cl.playRandom = true;
@@ -130,6 +136,11 @@ Result<CommandLine> CommandLine::Parse(const std::vector<std::string>& args) {
       std::uint64_t seed = 0;
       if (!ParseNumber(v.Value(), seed)) return Error{"--hand needs a whole number, got \"" + v.Value() + "\""};
       cl.playHand = seed;
+    } else if (a == "--trials" && cl.levelsVary) {
+      auto v = value(a.c_str());
+      if (!v) return Error{v.ErrorMessage()};
+      if (!ParseNumber(v.Value(), cl.varyTrials) || cl.varyTrials < 1)
+        return Error{"--trials needs a whole number of 1 or more, got \"" + v.Value() + "\""};
     } else if (a == "--tween" && cl.uiCapture) {
       auto v = value(a.c_str());
       if (!v) return Error{v.ErrorMessage()};
@@ -209,9 +220,9 @@ Result<CommandLine> CommandLine::Parse(const std::vector<std::string>& args) {
       return Error{"unknown option \"" + a + "\""};
     }
   }
-  if ((cl.levelsCheck || cl.levelsPlay) && (cl.headless || cl.scriptFile || cl.frames || cl.dataDir || cl.screenshotSize ||
-                                             (cl.seed && cl.levelsPlay)))
-    return Error{"levels check and levels play take only --assets and --scene (and check --solve, --fair, --replays, --jobs, --level, --seed)"};
+  if ((cl.levelsCheck || cl.levelsPlay || cl.levelsVary) &&
+      (cl.headless || cl.scriptFile || cl.frames || cl.dataDir || cl.screenshotSize || (cl.seed && !cl.levelsCheck)))
+    return Error{"levels check, play and vary take only --assets and --scene (and check --solve, --fair, --replays, --jobs, --level, --seed, vary --trials)"};
   if (cl.levelsCheck && !cl.levelsSolve && (cl.levelsFair || cl.levelsJobs || !cl.levelsOnly.empty() || cl.seed))
     return Error{"levels check takes --fair, --jobs, --level and --seed only with --solve"};
   if (cl.levelsReplays && !cl.levelsFair) return Error{"levels check takes --replays only with --fair"};

@@ -34,6 +34,9 @@ struct CommandLine {
   std::vector<int> playAssignment;
   /// levels play --trace: log where every body is twice a second of the ride.
   bool playTrace = false;
+  /// `tiedown levels vary [--trials N]`: replay every level's recorded win with hand-like drags.
+  bool levelsVary = false;
+  int varyTrials = 8;
   /// `tiedown ui capture SCENE OBJECT [--tween LIST:INDEX]`: write a UI object's current rect
   /// values into its animation's resting values (or one tween's away value) in the scene file.
   bool uiCapture = false;

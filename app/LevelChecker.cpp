@@ -128,7 +128,9 @@ void LogBodies(Game& game, const std::string& when) {
 void LogUnder(Game& game, Vec2 screen, const std::string& what) {
   auto* hits = game.GetScene().GetServices().Find<PhysicsPointerHitTest>();
   const Ref<SceneObject> under = hits ? hits->ObjectUnder(game.GetScene(), screen) : Ref<SceneObject>{};
-  game.GetScene().GetLog().Info(what + " meets " + (under ? "'" + under->Name() + "'" : std::string("nothing")));
+  char at[64];
+  std::snprintf(at, sizeof at, " at (%.1f, %.1f)", screen.x, screen.y);
+  game.GetScene().GetLog().Info(what + at + " meets " + (under ? "'" + under->Name() + "'" : std::string("nothing")));
 }
 
 // The height above the bed that a drag clears: the top of the highest cargo, and some.
@@ -140,6 +142,35 @@ float CargoTop() {
   }
   return top + 0.7f;
 }
+
+// The pointer as a `DragVariation` moves it (`levels vary`): the checker's exact points when its
+// seed is 0 and nothing is rounded.
+class Hand {
+ public:
+  explicit Hand(const LevelChecker::DragVariation& v) : v_(v), random_(v.seed) {}
+  Vec2 Point(Vec2 p) const {
+    if (!(v_.roundTo > 0)) return p;
+    return {std::round(p.x / v_.roundTo) * v_.roundTo, std::round(p.y / v_.roundTo) * v_.roundTo};
+  }
+  Vec2 Stray() {
+    if (v_.seed == 0 || !(v_.straysPixels > 0)) return {};
+    std::uniform_real_distribution<float> within(-v_.straysPixels, v_.straysPixels);
+    const float x = within(random_);
+    return {x, within(random_)};
+  }
+  int Frames(int usual) {
+    if (v_.seed == 0) return usual;
+    return std::uniform_int_distribution<int>(usual * 2 / 3, usual * 4 / 3)(random_);
+  }
+  void Wait(Game& game) {
+    if (v_.seed == 0 || v_.waitFrames <= 0) return;
+    if (const int frames = std::uniform_int_distribution<int>(0, v_.waitFrames)(random_); frames > 0) game.Frames(frames);
+  }
+
+ private:
+  LevelChecker::DragVariation v_;
+  std::mt19937 random_;
+};
 
 // Where a finger pressing `lock` can land: a point of its disc on screen that the pointer's
 // hit test gives to the lock end itself, not to something in front of it. The centre when
@@ -161,13 +192,14 @@ Vec2 PressPointOn(Game& game, const Transform& lock, HandDrags& hand) {
 // A player's drag of a lock end onto a locker: up and over, clear of the cargo, then in towards
 // the locker at its own height from the lock's side, so the drag passes over no other locker
 // on the way; a few frames per leg so the rope follows. With `hand`, the press lands anywhere on
-// the lock end, each turn of the path strays, and the pace is the hand's.
-void DragOverTheTop(Game& game, const Transform& lock, Vec3 to, float clearY, bool trace, HandDrags* hand) {
+// the lock end, each turn of the path strays, and the pace is the hand's; `variation` rounds,
+// strays and waits as `levels vary` asks.
+void DragOverTheTop(Game& game, const Transform& lock, Vec3 to, float clearY, bool trace, HandDrags* hand, Hand& variation) {
   InputState& input = game.GetServices().input;
   const Vec3 from = lock.Position();
   const float side = to.x + (from.x - to.x) * 0.3f;  // level with the locker, on the lock's side of it
   const Vec3 legs[] = {from, {(from.x + to.x) * 0.5f, clearY, from.z}, {side, to.y, to.z}, to};
-  Vec2 strays[4] = {};
+  Vec2 strays[4] = {{}, variation.Stray(), variation.Stray(), {}};
   if (hand) {
     const Vec2 press = PressPointOn(game, lock, *hand);
     const Vec2 centre = ScreenOf(from);
@@ -179,17 +211,19 @@ void DragOverTheTop(Game& game, const Transform& lock, Vec3 to, float clearY, bo
     return Vec2{on.x + strays[leg].x + (strays[leg + 1].x - strays[leg].x) * t,
                 on.y + strays[leg].y + (strays[leg + 1].y - strays[leg].y) * t};
   };
+  variation.Wait(game);
   if (trace) LogUnder(game, screenAt(0, 0), "the press on the lock end");
-  input.PointerDown(screenAt(0, 0));
+  input.PointerDown(variation.Point(screenAt(0, 0)));
   game.Frames(1);
-  const int framesPerLeg = hand ? hand->FramesPerLeg() : 24;
-  for (int leg = 0; leg < 3; ++leg)
-    for (int f = 1; f <= framesPerLeg; ++f) {
-      input.PointerMove(screenAt(leg, static_cast<float>(f) / framesPerLeg));
+  for (int leg = 0; leg < 3; ++leg) {
+    const int frames = hand ? hand->FramesPerLeg() : variation.Frames(24);
+    for (int f = 1; f <= frames; ++f) {
+      input.PointerMove(variation.Point(screenAt(leg, static_cast<float>(f) / static_cast<float>(frames))));
       game.Frames(1);
     }
+  }
   if (trace) LogUnder(game, screenAt(2, 1), "the release on the locker");
-  input.PointerUp(screenAt(2, 1));
+  input.PointerUp(variation.Point(screenAt(2, 1)));
   game.Frames(2);
 }
 
@@ -261,6 +295,7 @@ LevelChecker::Outcome PlayLoaded(Game& game, const LevelChecker::Options& o, int
   const VictoryWitness& witness = game.GetScene().CreateObject("VictoryWitness").AddComponent<VictoryWitness>();
   const auto lockers = FreeLockers();
   InputState& input = game.GetServices().input;
+  Hand variation(o.variation);
   for (const int locker : assignment)
     if (locker >= static_cast<int>(lockers.size())) {
       game.GetScene().GetLog().Error("level " + std::to_string(level) + " has " + std::to_string(lockers.size()) +
@@ -277,7 +312,7 @@ LevelChecker::Outcome PlayLoaded(Game& game, const LevelChecker::Options& o, int
     if (hand && dragged) game.Frames(hand->PauseFrames());
     RopeUnit& rope = gameplay->currentRopeUnits[i].Get();
     const Locker& locker = lockers.at(static_cast<std::size_t>(assignment[i])).Get();
-    DragOverTheTop(game, rope._lock->GetTransform(), locker.GetTransform().Position(), CargoTop(), o.trace, hand);
+    DragOverTheTop(game, rope._lock->GetTransform(), locker.GetTransform().Position(), CargoTop(), o.trace, hand, variation);
     if (locker.currentRopeUnit.TryGet() != &rope) {
       if (o.trace) {
         std::string where = "nowhere";
@@ -301,6 +336,7 @@ LevelChecker::Outcome PlayLoaded(Game& game, const LevelChecker::Options& o, int
   if (!gameplay->Gameplay()) return Outcome::NotPlayable;
   // A player looks over the ropes before pressing ride; they settle onto the cargo meanwhile.
   game.Frames(hand ? hand->FramesBeforeRide() : 60);
+  variation.Wait(game);
   EventManager::Instance()->Event(Message::StartRide);
   const int limit = static_cast<int>(o.rideLimitSeconds * 60.0);
   for (int f = 0; f < limit && gameplay->Gameplay(); ++f) {

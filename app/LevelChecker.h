@@ -19,6 +19,19 @@ class PlaySlots;
 /// check passes only when none were found.
 class LevelChecker {
  public:
+  /// Drags as a hand makes them, for checking that a win does not hang on the exact path.
+  /// Every screen point is rounded to `roundTo` pixels (0: not rounded). With a `seed` other
+  /// than 0, the path's turning points also stray up to `straysPixels` from the checker's (the
+  /// press on the lock end and the drop on the locker stay), each leg takes a third more or
+  /// fewer frames, and up to `waitFrames` pass before each drag and before the ride. The same
+  /// seed gives the same drags.
+  struct DragVariation {
+    unsigned seed = 0;
+    float roundTo = 0;
+    float straysPixels = 0;
+    int waitFrames = 0;
+  };
+
   struct Options {
     std::filesystem::path assetDir;
     std::string scene = "scenes/game.scene.json";
@@ -44,6 +57,8 @@ class LevelChecker {
     std::vector<int> onlyLevels;
     /// `Play` logs where every body of the level is twice a second of the ride.
     bool trace = false;
+    /// How `Play`'s drags stray from the checker's exact ones, as a hand's would.
+    DragVariation variation;
   };
 
   explicit LevelChecker(Options options);

@@ -11,6 +11,7 @@
 #include "LevelChecker.h"
 #include "RandomPlayer.h"
 #include "UiCapture.h"
+#include "WinRobustness.h"
 #include "WindowedRun.h"
 #include "platform/log/LogText.h"
 
@@ -55,6 +56,15 @@ int CheckLevels(const CommandLine& cl) {
   for (const auto& line : failures) std::printf("FAIL %s\n", line.c_str());
   std::printf("levels check: %s (%zu failures)\n", failures.empty() ? "passed" : "failed", failures.size());
   return failures.empty() ? 0 : 1;
+}
+
+int VaryLevels(const CommandLine& cl) {
+  WinRobustness::Options vary;
+  vary.assetDir = AssetDirOf(cl);
+  vary.scene = cl.scene;
+  vary.trials = cl.varyTrials;
+  WinRobustness(vary).Run(std::cout);
+  return 0;
 }
 
 /// `executable` is how the player relaunches this program for each launch.
@@ -177,6 +187,7 @@ int main(int argc, char** argv) {
   }
   if (cl.levelsPlay) return PlayLevel(cl);
   if (cl.levelsCheck) return CheckLevels(cl);
+  if (cl.levelsVary) return VaryLevels(cl);
   if (cl.playRandom) return PlayRandom(cl, argv[0]);
   if (cl.uiCapture) return CaptureUi(cl);
   return RunGame(cl);

@@ -85,8 +85,13 @@ void CameraManager::CalculateTargetPosition() {
 
 void CameraManager::FollowTarget() {
   if (subject_) {
-    // Framed as the target is, without the lead: a falling body has no forward worth leading.
-    cameraTargetPosition = subject_->Position() - offsetFromTarget;
+    // Framed as the target is, without the lead (a falling body has no forward worth leading),
+    // then moved across the view so the subject shows at its height on the screen.
+    const Camera& camera = cameraMain.Get();
+    const float depth = Vec3::Dot(offsetFromTarget, camera.GetTransform().Forward());
+    const Vec3 lift = camera.ViewportToWorld({0.5f, followedSubjectHeight, depth}) -
+                      camera.ViewportToWorld({0.5f, 0.5f, depth});
+    cameraTargetPosition = subject_->Position() - offsetFromTarget - lift;
     const float factor = std::clamp(GetScene().GetTime().FixedDeltaTime() * cameraMoveLerpSpeed, 0.0f, 1.0f);
     Transform& view = cameraMain->GetTransform();
     view.SetPosition(Vec3::Lerp(view.Position(), cameraTargetPosition, factor));

@@ -31,6 +31,10 @@ class CameraManager final : public SingletonBehaviour<CameraManager>, public ISu
   Vec3 cameraTargetPosition{};
   /// Smoothing rate, per second.
   float cameraMoveLerpSpeed = 5;
+  /// Where on the screen, from 0 at the bottom to 1 at the top, a subject followed instead of
+  /// the target is kept (horizontally centred): a body that fell is framed above the window
+  /// that opens over the middle of the screen to tell of it.
+  float followedSubjectHeight = 0.5f;
   /// Adjustment steps allowed in one calibration.
   std::int32_t maxNumOfTries = 999999;
   std::vector<Ref<Transform>> edgeMarkers;
@@ -39,8 +43,9 @@ class CameraManager final : public SingletonBehaviour<CameraManager>, public ISu
   /// Calibrates first while not calibrated, then puts the camera on its follow position;
   /// back on `target` after a `FollowInstead`.
   void SnapToTarget();
-  /// Glides over to `subject` (smoothed at `cameraMoveLerpSpeed`, at `target`'s offset) and
-  /// follows it instead of `target` until the next `SnapToTarget`, `followTarget` or not.
+  /// Glides over to `subject` (smoothed at `cameraMoveLerpSpeed`, at `target`'s offset and
+  /// turn, shifted so it shows at `followedSubjectHeight`) and follows it instead of `target`
+  /// until the next `SnapToTarget`, `followTarget` or not.
   void FollowInstead(const Ref<Transform>& subject);
   void SetCameraColor(Color color);
 

@@ -133,6 +133,7 @@ void RegisterGameplayComponents(ComponentRegistry& registry) {
       .Field("offsetFromTarget", &CameraManager::offsetFromTarget)
       .Field("offsetTargetForward", &CameraManager::offsetTargetForward)
       .Field("cameraMoveLerpSpeed", &CameraManager::cameraMoveLerpSpeed)
+      .Field("followedSubjectHeight", &CameraManager::followedSubjectHeight)
       .Field("maxNumOfTries", &CameraManager::maxNumOfTries)
       .Field("edgeMarkers", &CameraManager::edgeMarkers)
       .Field("viewCalibrated", &CameraManager::viewCalibrated)

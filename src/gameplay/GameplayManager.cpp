@@ -14,6 +14,8 @@
 #include "gameplay/LevelManager.h"
 #include "monetisation/AnalyticsManager.h"
 #include "platform/analytics/EventParameters.h"
+#include "platform/physics/PhysicsWorld.h"
+#include "platform/physics/RigidBody.h"
 #include "platform/scene/Scene.h"
 #include "platform/scene/Transform.h"
 
@@ -128,10 +130,31 @@ void GameplayManager::Reaction(Message message, const MessageParameters&) {
       canRevive = false;
       break;
     case Message::StartRide:
+      SettleCargo();
       for (const Ref<RopeUnit>& unit : currentRopeUnits) unit->Block();
+      // The ride owes nothing to the simulation's history either (contacts, warm starts).
+      if (auto* physics = GetScene().GetServices().Find<PhysicsWorld>()) physics->Restart();
       break;
     default:
       break;
+  }
+}
+
+void GameplayManager::SettleCargo() {
+  const Ref<LevelManager> levels = LevelManager::Instance();
+  if (!levels || !levels->currentLevelSetup) return;
+  // Resting jitter is far below a millimetre; a step of one is too small to see.
+  constexpr float kPlaces = 1000.0f;
+  auto round = [](float v) { return std::round(v * kPlaces) / kPlaces; };
+  for (const Ref<RigidBody>& body : levels->currentLevelSetup->FindAllInSubtree<RigidBody>()) {
+    if (body->kinematic || !body->IsActiveAndEnabled()) continue;
+    Transform& t = body->GetTransform();
+    const Vec3 p = t.Position();
+    const Quat q = t.Rotation();
+    t.SetPosition({round(p.x), round(p.y), round(p.z)});
+    t.SetRotation(Quat{round(q.x), round(q.y), round(q.z), round(q.w)}.Normalized());
+    body->SetLinearVelocity({});
+    body->SetAngularVelocity({});
   }
 }
 

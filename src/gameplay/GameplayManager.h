@@ -68,6 +68,9 @@ class GameplayManager final : public SingletonBehaviour<GameplayManager>, public
   void OnHome();
 
   void OnGameOver();
+  /// The cargo starts the ride from its rest poses to the millimetre, at rest: what it settled
+  /// into does not then hang on how long the player took, only on what they tied.
+  void SettleCargo();
 
   bool gameplay_ = false;
   std::string lossDescription_;

@@ -28,6 +28,9 @@ void RagdollController::RagdollToggle(bool value) {
     body->SetAngularVelocity({});
     body->SetMotion(!value, value);
   }
+  // Limp from the same pose however long the idle played: the ride must not hang on when
+  // the player pressed it.
+  if (value && _animator->Enabled()) _animator->Rewind();
   _animator->SetEnabled(!value);
 }
 

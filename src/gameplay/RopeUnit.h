@@ -1,6 +1,11 @@
 #pragma once
 
+#include <cstdint>
+#include <vector>
+
+#include "core/ISubscriber.h"
 #include "core/ManagedBehaviour.h"
+#include "gameplay/RopeLook.h"
 #include "gameplay/IMouseEvent.h"
 #include "platform/math/Color.h"
 #include "platform/math/Quat.h"
@@ -10,18 +15,28 @@
 
 namespace tiedown {
 
+class BoxCollider;
 class Camera;
-
+class DrawnRope;
 class Locker;
 
 /// One rope of a level set-up, from a fixed pin to a loose lock end the player drags.
 ///
 /// A press starts a drag (freeing the locker the end sat on); every frame of the drag the end
 /// follows the pointer at its rest depth, kept within the rope's reach. Entering a free locker
-/// snaps the end onto it; releasing anywhere else springs it back to its rest pose. Presses
+/// snaps the end onto it and lays the rope taut from the pin to it; releasing anywhere else
+/// springs it back to its rest pose. The rope is simulated only from the grab on: carried, it
+/// passes through everything; tied, it collides as authored; back at its pin, it leaves the
+/// simulation again. Presses
 /// are refused while a snap or spring-back runs (a timer as long as the motion clears
 /// `tweening`) and for good once `blocked`. Every frame the pin turns to face the lock end.
-class RopeUnit final : public ManagedBehaviour, public IMouseEvent {
+///
+/// How the rope looks is its own too, through a `DrawnRope` beside the simulated rope: a tied
+/// rope is drawn taut from pin to locker, bent only over the cargo it presses on; a rope at
+/// rest is drawn as a neat coil hanging from its pin, whether or not it is simulated; while
+/// its end is dragged or springs back it is drawn through its simulated joints. `Home` puts
+/// the rope back at rest: lock end on its rest pose, no locker, no drag, not blocked.
+class RopeUnit final : public ManagedBehaviour, public IMouseEvent, public ISubscriber {
  public:
   /// Colour the rope, its lock end and the pin with `customColor`, through one shared copy
   /// of the lock end's material.
@@ -56,15 +71,18 @@ class RopeUnit final : public ManagedBehaviour, public IMouseEvent {
 
   void StartRope();
   void LockRope(Locker& locker);
-  void Block() { blocked = true; }
+  /// No more grabs: the ride starts. A tied rope is laid afresh over the cargo as it settled.
+  void Block();
 
   /// Degrees about z that turn the pin's +y towards the lock end: 0 above, -90 to the right
   /// (+x), ±180 below, +90 to the left.
   static float PinAngle(float dx, float dy);
 
+  void OnCreate() override;
   void OnFirstFrame() override;
   void OnDestruction() override;
   void HandleFrame() override;
+  void Reaction(Message message, const MessageParameters& parameters) override;
 
   void OnMouseDown() override { StartRope(); }
   void OnMouseDrag() override {}
@@ -85,9 +103,26 @@ class RopeUnit final : public ManagedBehaviour, public IMouseEvent {
   /// none when `pointer` is empty.
   void HighlightLocker(const Vec2* pointer, const Camera* camera);
   void TweenLock(Vec3 localTarget, Quat globalTarget, float time);
+  /// Back to the resting state, wherever the rope was.
+  void ToRest();
+  /// The look for this frame's state: taut when tied, coiled at rest, the joints otherwise.
+  void UpdateLook();
+  void FindCargo();
 
   Ref<Locker> _currentLocker;
   Ref<Locker> _highlightedLocker;
+  Ref<DrawnRope> drawn_;
+  // The cargo of the set-up this rope is in, found once: cargo that falls off leaves the set-up
+  // but can still be in the rope's way on the way down.
+  std::vector<Ref<BoxCollider>> cargo_;
+  bool cargoFound_ = false;
+  std::vector<RopeLook::Box> cargoBoxes_;
+  std::vector<Vec3> route_;
+  // Bumped by every move of the lock end and by `Home`, so a timer from a motion that was
+  // cut short leaves `tweening` alone.
+  unsigned motion_ = 0;
+  // What the rope collides with once tied, as authored; a carried rope collides with nothing.
+  std::uint32_t _tiedMask = Collider::kAllGroups;
 };
 
 }  // namespace tiedown

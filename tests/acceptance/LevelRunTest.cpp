@@ -21,6 +21,8 @@
 #include "gameplay/CameraManager.h"
 #include "gameplay/GameplayManager.h"
 #include "platform/log/CapturingLogSink.h"
+#include "platform/scene/Camera.h"
+#include "platform/scene/UIRect.h"
 #include "platform/store/IKeyValueStore.h"
 #include "platform/store/SqliteKeyValueStore.h"
 #include "platform/ui/TextLabel.h"
@@ -113,7 +115,8 @@ TEST(LevelRunTest, UntiedTheCrateFallsOffAndTheLevelIsLost) {
 
 // Untied, the crate slides off the back as the truck pulls away. The player watches it land:
 // the camera leaves the truck and follows the crate down, and the game-over window, which says
-// what fell and off which side, opens about a second after the loss was reported, not at once.
+// what fell and off which side, opens about a second after the loss was reported, not at once,
+// with the crate in sight above its panel.
 TEST(LevelRunTest, AnUntiedRideFollowsTheCrateDownBeforeTheWindowSaysWhatFellAndWhere) {
   test::ShippedGameFolder folder;
   Game game(folder.Options());
@@ -138,9 +141,21 @@ TEST(LevelRunTest, AnUntiedRideFollowsTheCrateDownBeforeTheWindowSaysWhatFellAnd
   const double waited = scene.GetTime().TimeSinceStart() - lostAt;
   EXPECT_GT(waited, 0.8);
   EXPECT_LT(waited, 1.4);
-  EXPECT_LT(Vec3::Distance(camera.Position(), crate.Position() - offset), 1.0) << "the camera is on the crate";
-  EXPECT_GT(Vec3::Distance(camera.Position(), truck.Position() - offset), 3.0) << "and has left the truck";
+  EXPECT_GT(Vec3::Distance(camera.Position(), truck.Position() - offset), 3.0) << "the camera has left the truck";
   EXPECT_EQ(scene.Find("GameOverText")->GetComponent<TextLabel>()->Text(), "The crate fell off the back.");
+  // Once the window is fully in, the whole crate shows above its panel, across the middle.
+  game.Frames(20);
+  const Rect panel = scene.Find("GameOverWindowPanel")->GetComponent<UIRect>()->ScreenRect();
+  const Camera& view = CameraManager::Instance()->cameraMain.Get();
+  for (float x : {-0.5f, 0.5f})
+    for (float y : {-0.5f, 0.5f})
+      for (float z : {-0.5f, 0.5f}) {
+        const Vec3 corner = view.WorldToScreen(crate.LocalToWorld({x, y, z}));
+        EXPECT_GT(corner.y, panel.max.y) << "a corner of the crate is behind the panel";
+        EXPECT_LT(corner.y, 1920 * 0.95f);
+        EXPECT_GT(corner.x, panel.min.x);
+        EXPECT_LT(corner.x, panel.max.x);
+      }
 
   // Home puts the camera back on the truck.
   EventManager::Instance()->Event(Message::Home);

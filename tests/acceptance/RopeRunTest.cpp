@@ -5,18 +5,22 @@
 
 #include <filesystem>
 #include <functional>
+#include <cstdio>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
 #include "Game.h"
 #include "TempDir.h"
+#include "core/EventManager.h"
 #include "data/DataManager.h"
 #include "gameplay/GameplayManager.h"
 #include "gameplay/LevelManager.h"
 #include "gameplay/Locker.h"
 #include "gameplay/RopeUnit.h"
 #include "platform/log/CapturingLogSink.h"
+#include "platform/physics/RigidBody.h"
 #include "platform/scene/Camera.h"
 
 namespace tiedown {
@@ -74,16 +78,17 @@ class LevelRun {
 
   /// A player's drag of a lock end to `to`, held there: up and over the cargo, then in from the
   /// lock's side at the target's height, a few frames a leg so the rope follows.
-  void Drag(RopeUnit& rope, Vec3 to) {
+  /// `overY` is how high the way over goes, `frames` how many frames each leg takes.
+  void Drag(RopeUnit& rope, Vec3 to, float overY = 3.2f, int frames = 24) {
     const Vec3 from = rope._lock->GetTransform().Position();
     const float side = to.x + (from.x - to.x) * 0.3f;
-    const Vec3 legs[] = {from, {(from.x + to.x) * 0.5f, 3.2f, from.z}, {side, to.y, to.z}, to};
+    const Vec3 legs[] = {from, {(from.x + to.x) * 0.5f, overY, from.z}, {side, to.y, to.z}, to};
     Input().PointerDown(ScreenOf(from));
     game_.Frames(1);
     for (int leg = 0; leg < 3; ++leg)
-      for (int f = 1; f <= 12; ++f) {
-        Input().PointerMove(ScreenOf(legs[leg] + (legs[leg + 1] - legs[leg]) * (static_cast<float>(f) / 12)));
-        game_.Frames(2);
+      for (int f = 1; f <= frames; ++f) {
+        Input().PointerMove(ScreenOf(legs[leg] + (legs[leg + 1] - legs[leg]) * (static_cast<float>(f) / frames)));
+        game_.Frames(1);
       }
   }
   void Release(Vec3 at) {
@@ -143,6 +148,58 @@ TEST(RopeRunTest, AnOccupiedLockerTakesNoSecondRope) {
   EXPECT_LT(Vec3::Distance(first._lock->GetTransform().Position(), first.lockDefaultGlobalPosition), 0.01f)
       << "sprung back to where it waits";
   EXPECT_EQ(run.log.Count(LogLevel::Error), 0) << ::testing::PrintToString(run.log.Texts(LogLevel::Error));
+}
+
+// An untied rope is out of the simulation until its lock end is grabbed; carried, it passes
+// through everything; tied, it collides again; let go, it springs back and leaves. Two players
+// tying level 5's crossed win by different ways, at different paces, see the same ride to the bit.
+TEST(RopeRunTest, ARopeIsSimulatedOnlyOnceHandledAndTheRideOwesNothingToTheWayItWasTied) {
+  struct Way {
+    float overY;
+    int frames;
+    double wait;
+  };
+  std::vector<std::string> rides;
+  for (const Way way : {Way{3.2f, 24, 0.2}, Way{2.6f, 17, 0.9}}) {
+    LevelRun run(fs::path(TIEDOWN_SOURCE_DIR) / "assets", 5);
+    RopeUnit& low = run.Rope(0);
+    RopeUnit& high = run.Rope(1);
+    EXPECT_FALSE(low._rope->InWorld() || high._rope->InWorld()) << "untied, nothing is simulated";
+    const std::uint32_t tiedMask = low._rope->mask;
+
+    const Vec3 upper = run.LockerAt(1).GetTransform().Position();
+    run.Drag(low, upper, way.overY, way.frames);
+    EXPECT_TRUE(low._rope->InWorld()) << "taken up with its end";
+    run.Release(upper);
+    ASSERT_EQ(low.CurrentLocker().TryGet(), &run.LockerAt(1));
+    EXPECT_EQ(low._rope->mask, tiedMask) << "tied, it holds";
+
+    // The other rope is picked up and dropped beside the bed: back at its pin, it leaves.
+    const Vec3 aside = high._lock->GetTransform().Position() + Vec3{0, 0.5f, 0};
+    run.Drag(high, aside, way.overY, way.frames);
+    EXPECT_TRUE(high._rope->InWorld());
+    EXPECT_EQ(high._rope->mask, 0u) << "carried through the cargo";
+    run.Release(aside);
+    run.Seconds(0.5);
+    EXPECT_FALSE(high._rope->InWorld()) << "untied again";
+
+    const Vec3 lower = run.LockerAt(0).GetTransform().Position();
+    run.Drag(high, lower, way.overY, way.frames);
+    run.Release(lower);
+    ASSERT_EQ(high.CurrentLocker().TryGet(), &run.LockerAt(0));
+    run.Seconds(way.wait);
+    EventManager::Instance()->Event(Message::StartRide);
+    run.Seconds(1.5);
+    std::string poses;
+    for (auto& body : LevelManager::Instance()->currentLevelSetup->FindAllInSubtree<RigidBody>()) {
+      const Vec3 p = body->GetTransform().Position() - GameplayManager::Instance()->truck->GetTransform().Position();
+      char line[120];
+      std::snprintf(line, sizeof line, "%a %a %a\n", p.x, p.y, p.z);
+      poses += line;
+    }
+    rides.push_back(poses);
+  }
+  EXPECT_EQ(rides[0], rides[1]);
 }
 
 }  // namespace

@@ -77,6 +77,14 @@ TEST(CommandLineTest, ReadsTheUiCapture) {
   EXPECT_EQ(tween.Value().captureTweenIndex, 2);
 }
 
+TEST(CommandLineTest, ReadsTheWinVariation) {
+  auto defaults = CommandLine::Parse({"levels", "vary"});
+  ASSERT_TRUE(defaults.Ok()) << defaults.ErrorMessage();
+  EXPECT_TRUE(defaults.Value().levelsVary);
+  EXPECT_EQ(defaults.Value().varyTrials, 8);
+  EXPECT_EQ(CommandLine::Parse({"levels", "vary", "--trials", "3"}).Value().varyTrials, 3);
+}
+
 TEST(CommandLineTest, ReadsTheRandomPlayer) {
   auto defaults = CommandLine::Parse({"play-random"});
   ASSERT_TRUE(defaults.Ok()) << defaults.ErrorMessage();
@@ -118,8 +126,8 @@ TEST(CommandLineTest, RefusesWhatItCannotUse) {
       {{"levels"}, "levels needs a sub-command"},
       {{"levels", "solve"}, "levels needs a sub-command"},
       {{"--solve"}, "unknown option \"--solve\""},
-      {{"levels", "check", "--headless"}, "levels check and levels play take only"},
-      {{"levels", "check", "--data-dir", "d"}, "levels check and levels play take only"},
+      {{"levels", "check", "--headless"}, "levels check, play and vary take only"},
+      {{"levels", "check", "--data-dir", "d"}, "levels check, play and vary take only"},
       {{"levels", "play", "0", "1"}, "levels play needs a level number of 1 or more, got \"0\""},
       {{"levels", "play", "2", "0,,1"}, "levels play needs an assignment like 0,-1,1"},  // an empty entry
       {{"levels", "play", "2", "0,-2"}, "levels play needs an assignment like 0,-1,1"},  // below -1
@@ -129,9 +137,11 @@ TEST(CommandLineTest, RefusesWhatItCannotUse) {
       {{"levels", "check", "--solve", "--replays", "3"}, "levels check takes --replays only with --fair"},
       {{"levels", "check", "--solve", "--jobs", "0"}, "--jobs needs a whole number of 1 or more, got \"0\""},
       {{"levels", "check", "--solve", "--level", "x"}, "--level needs a whole number of 1 or more, got \"x\""},
-      {{"levels", "play", "2", "0", "--seed", "3"}, "levels check and levels play take only"},
+      {{"levels", "play", "2", "0", "--seed", "3"}, "levels check, play and vary take only"},
       {{"levels", "play", "2", "0", "--hand", "-3"}, "--hand needs a whole number, got \"-3\""},
       {{"levels", "check", "--hand", "3"}, "unknown option \"--hand\""},
+      {{"levels", "vary", "--trials", "0"}, "--trials needs a whole number of 1 or more, got \"0\""},
+      {{"levels", "check", "--trials", "3"}, "unknown option \"--trials\""},
       {{"ui", "capture", "s.json"}, "ui needs a sub-command"},
       {{"ui", "capture", "--tween", "in:0"}, "ui needs a sub-command"},
       {{"ui", "capture", "s.json", "P", "--tween", "sideways:0"}, "--tween needs in:INDEX"},

@@ -364,18 +364,28 @@ TEST(LevelSolverTest, GivesTheSameFiguresWithOnePlayAtATimeOrSeveral) {
       << alone.output;
 }
 
-// A hand-like replay drags otherwise than the script (another press point, path, pace and wait,
-// so the bodies end elsewhere) and is the same every time its seed is played.
+// A hand-like replay drags otherwise than the script (another press point on the lock end,
+// another pace, another wait) and the same way every time its seed is played.
 TEST(LevelSolverTest, AHandLikeReplayDiffersFromTheScriptAndRepeatsWithItsSeed) {
-  const auto options = ShippedAssets();
-  std::string scripted, hand, again, other;
-  ASSERT_EQ(LevelChecker::Play(options, 1, {0}, &scripted), LevelChecker::Outcome::Won);
-  ASSERT_EQ(LevelChecker::Play(options, 1, {0}, &hand, 11), LevelChecker::Outcome::Won);
-  ASSERT_EQ(LevelChecker::Play(options, 1, {0}, &again, 11), LevelChecker::Outcome::Won);
-  ASSERT_EQ(LevelChecker::Play(options, 1, {0}, &other, 12), LevelChecker::Outcome::Won);
-  EXPECT_EQ(hand, again);
-  EXPECT_NE(hand, scripted);
-  EXPECT_NE(hand, other);
+  const std::string play = "levels play 1 0 --trace --assets " + (fs::path(TIEDOWN_SOURCE_DIR) / "assets").string();
+  // Where the press landed and how many frames the whole run took.
+  auto drags = [](const std::string& output) {
+    std::string seen;
+    std::istringstream in(output);
+    for (std::string line; std::getline(in, line);)
+      if (line.find("the press on the lock end at") != std::string::npos || line.find("Quit after") != std::string::npos)
+        seen += line + "\n";
+    return seen;
+  };
+  const CommandRun scripted = Tiedown(play);
+  const CommandRun hand = Tiedown(play + " --hand 11");
+  const CommandRun again = Tiedown(play + " --hand 11");
+  const CommandRun other = Tiedown(play + " --hand 12");
+  for (const CommandRun* run : {&scripted, &hand, &again, &other}) EXPECT_EQ(run->exitCode, 0) << run->output;
+  EXPECT_FALSE(drags(hand.output).empty()) << hand.output;
+  EXPECT_EQ(drags(hand.output), drags(again.output));
+  EXPECT_NE(drags(hand.output), drags(scripted.output));
+  EXPECT_NE(drags(hand.output), drags(other.output));
 }
 
 }  // namespace

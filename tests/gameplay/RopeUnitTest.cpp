@@ -72,11 +72,7 @@ TEST(RopeUnitTest, EnteringAFreeLockerSnapsTheDraggedEndOntoIt) {
   const Vec3 pinAt = r.rope->_pin->GetTransform().Position();
   EXPECT_LE(Vec3::Distance(r.Lock().Position(), pinAt), 2 * Rope::kReachFactor + 1e-3f) << "held within reach";
 
-  const std::vector<Vec3>& joints = r.rope->_rope->Joints();
-  ASSERT_FALSE(joints.empty()) << "the rope is simulated from the first frame";
-  // The way the rope goes now: pin, the joints, the lock end.
-  float route = Vec3::Distance(pinAt, joints.front()) + Vec3::Distance(joints.back(), r.Lock().Position());
-  for (std::size_t i = 1; i < joints.size(); ++i) route += Vec3::Distance(joints[i - 1], joints[i]);
+  EXPECT_FALSE(r.rope->_rope->Joints().empty()) << "simulated from the grab on";
   r.locker->OnMouseEnter();
   EXPECT_EQ(r.g.world.log().Count(LogLevel::Info, "Locked here"), 1);
   EXPECT_FALSE(r.rope->ropeInProgress);
@@ -97,7 +93,9 @@ TEST(RopeUnitTest, EnteringAFreeLockerSnapsTheDraggedEndOntoIt) {
   r.g.Steps(1);
   EXPECT_EQ(r.Lock().Parent(), r.anchor) << "the release after a snap does nothing";
   r.g.Steps(15);
-  EXPECT_NEAR(r.rope->_rope->NaturalLength(), 0.9f * route, 0.05f * route) << "tightened on lock";
+  // Nothing lies between the pin and the locker: the rope is laid straight there, and tightened.
+  const float laid = Vec3::Distance(r.rope->_rope->pin->Position(), r.anchor->Position());
+  EXPECT_NEAR(r.rope->_rope->NaturalLength(), 0.98f * laid, 1e-3f * laid) << "tightened on lock";
 }
 
 // Grabbing a locked rope frees its locker, whose collider stays off for 0.35 s; a release
@@ -133,6 +131,29 @@ TEST(RopeUnitTest, UnlockCoolsTheLockerDownAndAReleaseSpringsBack) {
   EXPECT_NEAR(Vec3::Distance(r.Lock().Position(), rest), 0, 1e-4f);
   r.rope->OnMouseDown();
   EXPECT_FALSE(r.rope->ropeInProgress) << "blocked";
+  EXPECT_EQ(r.g.world.log().Count(LogLevel::Error), 0) << ::testing::PrintToString(r.g.world.log().Texts(LogLevel::Error));
+}
+
+// Home puts a tied, blocked rope back at rest before its set-up goes, so a locker that outlives
+// the set-up (this one is in the scene) is freed and takes ropes again once cooled down.
+TEST(RopeUnitTest, HomeFreesTheLockerAndPutsTheLockEndBackAtRest) {
+  RopeWorld r;
+  const Vec3 restLocal = r.Lock().LocalPosition();
+  r.input.PointerDown({540, 960});
+  r.rope->OnMouseDown();
+  r.locker->OnMouseEnter();
+  r.g.Steps(5);
+  r.g.Send(Message::StartRide);
+  ASSERT_TRUE(r.rope->blocked);
+  r.g.Send(Message::Home);
+  EXPECT_FALSE(r.rope->blocked);
+  EXPECT_FALSE(r.rope->tweening);
+  EXPECT_FALSE(r.rope->CurrentLocker());
+  EXPECT_FALSE(r.locker->currentRopeUnit);
+  EXPECT_EQ(r.Lock().Parent(), &r.rope->GetTransform());
+  EXPECT_LT(Vec3::Distance(r.Lock().LocalPosition(), restLocal), 1e-5f);
+  r.g.Steps(20);
+  EXPECT_TRUE(r.locker->LockCollider()->Enabled());
   EXPECT_EQ(r.g.world.log().Count(LogLevel::Error), 0) << ::testing::PrintToString(r.g.world.log().Texts(LogLevel::Error));
 }
 

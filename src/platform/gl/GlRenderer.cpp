@@ -25,6 +25,7 @@
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/ParticleEmitter.h"
 #include "platform/render/PrimitiveMeshBuilder.h"
+#include "platform/render/DrawnRope.h"
 #include "platform/render/RopeTube.h"
 #include "platform/render/SkyGradient.h"
 #include "platform/scene/Camera.h"
@@ -39,8 +40,6 @@ namespace {
 constexpr Vec2 kOverlayReference{1080, 1920};
 // A rope with no mesh renderer of its own still shows, in the darkest rope colour.
 constexpr Color kDefaultRopeColor{0.18f, 0.18f, 0.18f, 1};
-// Thin ropes vanish at phone size; this is the least radius they are drawn with.
-constexpr float kMinRopeRadius = 0.035f;
 // Without a sun in the scene: light from the upper left of the view, a little behind it.
 constexpr Vec3 kDefaultSunTravel{0.45f, -0.8f, 0.4f};
 
@@ -211,6 +210,7 @@ struct GlRenderer::State {
   std::vector<RopeDraw> ropeDraws;
   MeshData ropeMesh;
   RopeTubeBuilder tubes;
+  std::vector<Vec3> ropePath;
   std::vector<ParticleVertex> particleVertices;
   std::vector<const ParticleEmitter*> emitters;
   std::vector<OverlayVertex> overlayVertices;
@@ -249,7 +249,7 @@ struct GlRenderer::State {
   glm::mat4 LightViewProjection();
   void Resolve(int sceneWidth, int sceneHeight, bool scaled);
   void Collect(const Transform& transform);
-  void CollectRope(const Rope& rope, const MeshRenderer* renderer);
+  void CollectRope(const Rope& rope, const DrawnRope* look, const MeshRenderer* renderer);
   GLuint TextureFor(const std::shared_ptr<const Image2D>& image);
   void DrawFrame(Scene& scene);
   void DrawShadows(const glm::mat4& lightViewProjection);
@@ -487,12 +487,15 @@ void GlRenderer::State::Collect(const Transform& transform) {
   if (!object.IsActiveInTree()) return;
   const MeshRenderer* meshRenderer = nullptr;
   const Rope* rope = nullptr;
+  const DrawnRope* ropeLook = nullptr;
   for (const auto& component : object.Components()) {
     const Component* c = component.get();
     if (auto* m = dynamic_cast<const MeshRenderer*>(c)) {
       if (!meshRenderer) meshRenderer = m;
     } else if (auto* r = dynamic_cast<const Rope*>(c)) {
       if (r->Enabled()) rope = r;
+    } else if (auto* d = dynamic_cast<const DrawnRope*>(c)) {
+      if (d->shown) ropeLook = d;
     } else if (auto* e = dynamic_cast<const ParticleEmitter*>(c)) {
       if (e->Enabled() && !e->Particles().empty()) emitters.push_back(e);
     } else if (auto* cam = dynamic_cast<const Camera*>(c)) {
@@ -506,9 +509,10 @@ void GlRenderer::State::Collect(const Transform& transform) {
       if (!light && l->enabled) light = l;
     }
   }
-  // A rope's own mesh renderer only lends it a colour: the tube follows the simulation.
+  // A rope's own mesh renderer only lends it a colour: the tube follows the simulation, or
+  // the path the game gave it.
   if (rope) {
-    if (!meshRenderer || meshRenderer->enabled) CollectRope(*rope, meshRenderer);
+    if (!meshRenderer || meshRenderer->enabled) CollectRope(*rope, ropeLook, meshRenderer);
   } else if (meshRenderer && meshRenderer->enabled) {
     const std::size_t range = static_cast<std::size_t>(
         std::find(kPrimitives.begin(), kPrimitives.end(), meshRenderer->mesh) - kPrimitives.begin());
@@ -522,13 +526,21 @@ void GlRenderer::State::Collect(const Transform& transform) {
   for (const Transform* child : transform.Children()) Collect(*child);
 }
 
-void GlRenderer::State::CollectRope(const Rope& rope, const MeshRenderer* renderer) {
+void GlRenderer::State::CollectRope(const Rope& rope, const DrawnRope* look, const MeshRenderer* renderer) {
   const auto& joints = rope.Joints();
   const std::size_t firstIndex = ropeMesh.indices.size();
-  const float radius = std::max(rope.radius, kMinRopeRadius);
-  if (joints.size() >= 2) {
+  const float radius = std::max(rope.radius, kLeastRopeTubeRadius);
+  const Transform* pin = rope.pin.TryGet();
+  const Transform* end = rope.lockEnd.TryGet();
+  if (look && pin && end) {
+    ropePath.clear();
+    ropePath.push_back(pin->Position());
+    ropePath.insert(ropePath.end(), look->between.begin(), look->between.end());
+    ropePath.push_back(end->Position());
+    tubes.Append(ropePath, radius, ropeMesh, look->curve);
+  } else if (joints.size() >= 2) {
     tubes.Append(joints, radius, ropeMesh);
-  } else if (const Transform* pin = rope.pin.TryGet(), *end = rope.lockEnd.TryGet(); pin && end) {
+  } else if (pin && end) {
     // Not simulated yet: drawn straight from end to end until its chain exists.
     const std::array<Vec3, 2> line{pin->Position(), end->Position()};
     tubes.Append(line, radius, ropeMesh);

@@ -77,10 +77,14 @@ void PhysicsWorld::Impl::BuildJoint(JointEntry& j) {
   if (j.limited) {
     auto cone = std::make_unique<btConeTwistConstraint>(*a->rigid, other, j.frames[0], j.frames[1]);
     cone->setLimit(j.swing, j.swing, j.twist);
+    // A linear axis names the cone's one linear rate, which all three share.
+    cone->setParam(BT_CONSTRAINT_ERP, kJointErp, 0);
     j.constraint = std::move(cone);
   } else {
-    j.constraint = std::make_unique<btPoint2PointConstraint>(*a->rigid, other, j.frames[0].getOrigin(),
-                                                              j.frames[1].getOrigin());
+    auto pivot = std::make_unique<btPoint2PointConstraint>(*a->rigid, other, j.frames[0].getOrigin(),
+                                                           j.frames[1].getOrigin());
+    Stiffen(*pivot);
+    j.constraint = std::move(pivot);
   }
   j.bodies[0] = a;
   j.bodies[1] = b;

@@ -34,7 +34,98 @@ Transform* PhysicsWorld::Impl::EndTransform(const RopeEntry& r, int end) {
   return end == 0 ? r.raw->pin.TryGet() : r.raw->lockEnd.TryGet();
 }
 
+namespace {
+
+/// Whether anything that answers the filter, triggers aside, presses into the probe.
+struct Overlap final : btCollisionWorld::ContactResultCallback {
+  Overlap(int group, int mask) {
+    m_collisionFilterGroup = group;
+    m_collisionFilterMask = mask;
+  }
+  bool needsCollision(btBroadphaseProxy* proxy) const override {
+    if (!ContactResultCallback::needsCollision(proxy)) return false;
+    const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+    return !(object->getCollisionFlags() & btCollisionObject::CF_NO_CONTACT_RESPONSE);
+  }
+  btScalar addSingleResult(btManifoldPoint& point, const btCollisionObjectWrapper*, int, int,
+                           const btCollisionObjectWrapper*, int, int) override {
+    if (point.getDistance() < 0) hit = true;
+    return 0;
+  }
+  bool hit = false;
+};
+
+}  // namespace
+
+bool PhysicsWorld::Impl::Blocked(const Rope& rope, btCollisionObject& probe, btVector3 at) {
+  probe.setWorldTransform(btTransform(btQuaternion::getIdentity(), at));
+  Overlap overlap(static_cast<int>(rope.group), static_cast<int>(rope.mask));
+  world.contactTest(&probe, overlap);
+  return overlap.hit;
+}
+
+std::vector<btVector3> PhysicsWorld::Impl::LaidRoute(const Rope& rope, btVector3 from, btVector3 to, int count,
+                                                     btScalar radius) {
+  // A few samples a segment, so the route turns up close to an edge it meets; lifted in
+  // small rises, up to a few metres (over any cargo there is).
+  constexpr int kSamplesPerSegment = 4;
+  constexpr btScalar kRise = 0.02f;
+  constexpr int kMostRises = 200;
+  btSphereShape ball(radius + btScalar(0.01));
+  btCollisionObject probe;
+  probe.setCollisionShape(&ball);
+  const int samples = count * kSamplesPerSegment;
+  std::vector<btVector3> path;
+  std::vector<btScalar> along;
+  for (int i = 0; i <= samples; ++i) {
+    btVector3 p = from.lerp(to, static_cast<btScalar>(i) / static_cast<btScalar>(samples));
+    // The ends stay where they are held.
+    if (i > 0 && i < samples)
+      for (int rise = 0; rise < kMostRises && Blocked(rope, probe, p); ++rise) p.setY(p.y() + kRise);
+    along.push_back(path.empty() ? 0 : along.back() + p.distance(path.back()));
+    path.push_back(p);
+  }
+  std::vector<btVector3> points{from};
+  std::size_t at = 1;
+  for (int j = 1; j < count; ++j) {
+    const btScalar wanted = along.back() * static_cast<btScalar>(j) / static_cast<btScalar>(count);
+    while (at + 1 < path.size() && along[at] < wanted) ++at;
+    const btScalar part = along[at] - along[at - 1];
+    points.push_back(path[at - 1].lerp(path[at], part > 0 ? (wanted - along[at - 1]) / part : 0));
+  }
+  points.push_back(to);
+  return points;
+}
+
+std::vector<btVector3> PhysicsWorld::Impl::RouteOf(RopeEntry& r, int count, float length, float radius) {
+  Rope& rope = *r.raw;
+  const Transform* pinTransform = EndTransform(r, 0);
+  const Transform* lockTransform = EndTransform(r, 1);
+  const Vec3 start = pinTransform ? pinTransform->Position() : rope.GetTransform().Position();
+  std::vector<btVector3> points;
+  if (rope.layPending_) {
+    rope.layPending_ = false;
+    points = LaidRoute(rope, ToBt(start), ToBt(rope.layTo_), count, radius);
+    float route = 0;
+    for (std::size_t i = 1; i < points.size(); ++i) route += points[i].distance(points[i - 1]);
+    r.spacing = (route > 0 ? route : length) / static_cast<float>(count);
+    // A fraction of 0 keeps the rest length there was.
+    if (rope.layFraction_ > 0) rope.restSpacing_ = rope.layFraction_ * r.spacing;
+    else if (!(rope.restSpacing_ > 0)) rope.restSpacing_ = r.spacing;
+    return points;
+  }
+  Vec3 end = lockTransform ? lockTransform->Position() : start + rope.GetTransform().Forward() * length;
+  // Ends in one place: the rope hangs straight down from them.
+  if (Vec3::Distance(start, end) < 1e-4f) end = start + Vec3{0, -length, 0};
+  for (int i = 0; i <= count; ++i)
+    points.push_back(ToBt(start).lerp(ToBt(end), static_cast<btScalar>(i) / static_cast<btScalar>(count)));
+  r.spacing = length / static_cast<float>(count);
+  if (!(rope.restSpacing_ > 0)) rope.restSpacing_ = r.spacing;
+  return points;
+}
+
 void PhysicsWorld::Impl::BuildRope(RopeEntry& r) {
+  if (!r.segments.empty()) ReleaseRope(r);
   Rope& rope = *r.raw;
   int count = rope.segmentCount;
   float length = rope.length, radius = rope.radius, mass = rope.mass;
@@ -48,18 +139,9 @@ void PhysicsWorld::Impl::BuildRope(RopeEntry& r) {
     if (!(radius > 0)) radius = 0.05f;
     if (!(mass > 0)) mass = 1;
   }
-  const Transform* pinTransform = EndTransform(r, 0);
-  const Transform* lockTransform = EndTransform(r, 1);
-  const Vec3 start = pinTransform ? pinTransform->Position() : rope.GetTransform().Position();
-  Vec3 end = lockTransform ? lockTransform->Position() : start + rope.GetTransform().Forward() * length;
-  // Ends in one place: the rope hangs straight down from them.
-  if (Vec3::Distance(start, end) < 1e-4f) end = start + Vec3{0, -length, 0};
-  const btVector3 from = ToBt(start), line = ToBt(end) - from;
-  const btQuaternion along = shortestArcQuat(btVector3(0, 1, 0), line.normalized());
-
-  r.spacing = r.rampFrom = r.rampTo = length / static_cast<float>(count);
+  const std::vector<btVector3> points = RouteOf(r, count, length, radius);
+  r.rampFrom = r.rampTo = r.spacing;
   r.rampStep = Rope::kTightenSteps;
-  if (!(rope.restSpacing_ > 0)) rope.restSpacing_ = r.spacing;
   // Joints at the centres of the end caps: neighbours overlap there, so the rope's surface
   // has no gap where it bends.
   r.shape = std::make_unique<btCapsuleShape>(radius, r.spacing);
@@ -68,8 +150,11 @@ void PhysicsWorld::Impl::BuildRope(RopeEntry& r) {
   r.shape->calculateLocalInertia(segmentMass, inertia);
   for (int i = 0; i < count; ++i) {
     btRigidBody::btRigidBodyConstructionInfo info(segmentMass, nullptr, r.shape.get(), inertia);
-    const btScalar t = (static_cast<btScalar>(i) + btScalar(0.5)) / static_cast<btScalar>(count);
-    info.m_startWorldTransform = btTransform(along, from + line * t);
+    const btVector3 a = points[static_cast<std::size_t>(i)], b = points[static_cast<std::size_t>(i) + 1];
+    const btVector3 way = b - a;
+    const btQuaternion along = way.fuzzyZero() ? btQuaternion::getIdentity()
+                                               : shortestArcQuat(btVector3(0, 1, 0), way.normalized());
+    info.m_startWorldTransform = btTransform(along, (a + b) * btScalar(0.5));
     info.m_linearDamping = rope.linearDamping;
     info.m_angularDamping = rope.angularDamping;
     info.m_friction = rope.friction;
@@ -83,6 +168,7 @@ void PhysicsWorld::Impl::BuildRope(RopeEntry& r) {
     r.links.push_back(std::make_unique<btPoint2PointConstraint>(*r.segments[i], *r.segments[i + 1],
                                                                 PivotOn(1, r.spacing), PivotOn(-1, r.spacing)));
     // Neighbours overlap at their joint by design.
+    Stiffen(*r.links.back());
     world.addConstraint(r.links.back().get(), true);
   }
   ReadJoints(r);
@@ -139,6 +225,7 @@ void PhysicsWorld::Impl::AimEnd(RopeEntry& r, int e) {
     end.joint = std::make_unique<btPoint2PointConstraint>(segment, *body->rigid, onSegment, onBody);
     end.body = body;
     // What the rope is fixed to does not push it away where they meet.
+    Stiffen(*end.joint);
     world.addConstraint(end.joint.get(), true);
     return;
   }
@@ -150,6 +237,7 @@ void PhysicsWorld::Impl::AimEnd(RopeEntry& r, int e) {
   end.joint = std::make_unique<btPoint2PointConstraint>(segment, onSegment);
   end.from = at;
   end.joint->setPivotB(at);
+  Stiffen(*end.joint);
   world.addConstraint(end.joint.get());
 }
 

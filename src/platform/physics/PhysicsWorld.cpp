@@ -51,6 +51,7 @@ struct NearestRay final : btCollisionWorld::ClosestRayResultCallback {
 PhysicsWorld::Impl::Impl()
     : dispatcher(&configuration),
       world(&dispatcher, &broadphase, &solver, &configuration) {
+  world.getPairCache()->setOverlapFilterCallback(&contactPairs);
   world.setGravity(btVector3(0, kGravity, 0));
   world.getSolverInfo().m_numIterations = kSolverIterations;
 }
@@ -148,6 +149,11 @@ void PhysicsWorld::Impl::Flush() {
     if (r->segments.empty()) BuildRope(*r);
 }
 
+void PhysicsWorld::Impl::LayRopes() {
+  for (auto& r : ropes)
+    if (r->raw->layPending_) BuildRope(*r);
+}
+
 
 PhysicsWorld::PhysicsWorld() : impl_(std::make_unique<Impl>()) {}
 PhysicsWorld::~PhysicsWorld() = default;
@@ -156,6 +162,8 @@ void PhysicsWorld::Step(float fixedDeltaTime) {
   Impl& m = *impl_;
   m.Flush();
   m.PushPlacements(false);
+  // After the placements: a rope is laid over what game code has just put in place.
+  m.LayRopes();
   m.AimKinematic();
   m.AimRopes();
   const btScalar substep = fixedDeltaTime / kSubsteps;
@@ -266,7 +274,35 @@ void PhysicsWorld::Leave(Rope& rope) {
   rope.world_ = nullptr;
   rope.joints_.clear();
   rope.restSpacing_ = 0;
+  rope.layPending_ = false;
   std::erase_if(m.ropes, [&](const auto& r) { return r.get() == entry; });
+}
+
+void PhysicsWorld::Restart() {
+  assert(!impl_->simulating && "the world restarted while it was simulating");
+  Impl& m = *impl_;
+  m.Flush();
+  for (auto& j : m.joints) m.DropJoint(*j);
+  for (auto& r : m.ropes) {
+    Rope& rope = *r->raw;
+    if (!r->segments.empty() && !rope.layPending_) {
+      const Transform* lock = rope.lockEnd.TryGet();
+      rope.layPending_ = true;
+      rope.layTo_ = lock ? lock->Position() : rope.joints_.back();
+      rope.layFraction_ = 0;  // keep the rest length
+    }
+    m.ReleaseRope(*r);
+  }
+  for (auto& b : m.bodies) m.ReleaseRigid(*b);
+  for (auto& c : m.colliders) m.DropStandalone(*c);
+  // Trigger contacts stay as they were: what still touches after the rebuild is no new touch.
+  // Empty, the broadphase forgets its tree and its counters too.
+  m.broadphase.resetPool(&m.dispatcher);
+  m.dirty = true;
+}
+
+void PhysicsWorld::Relay(Rope& rope) {
+  if (rope.entry_) impl_->dirty = true;
 }
 
 void PhysicsWorld::Join(SwingJoint& joint) {

@@ -37,7 +37,7 @@ struct RopeEntry;
 class PhysicsWorld final : public IPhysicsWorld {
  public:
   static constexpr int kSubsteps = 4;
-  static constexpr int kSolverIterations = 40;
+  static constexpr int kSolverIterations = 15;
   static constexpr float kGravity = -9.81f;
 
   PhysicsWorld();
@@ -46,6 +46,14 @@ class PhysicsWorld final : public IPhysicsWorld {
   PhysicsWorld& operator=(const PhysicsWorld&) = delete;
 
   void Step(float fixedDeltaTime) override;
+
+  /// Takes everything out of the simulation and builds it afresh at the next step or ray, in
+  /// the order it joined, from the transforms (and the velocities bodies had), with none of
+  /// the simulation's history: no contacts, no solver warm start, a fresh broadphase. The same
+  /// poses then give bit-identical steps however they were reached. Joints are rebuilt at the
+  /// frames they were first placed with; a rope is laid afresh (`Rope::LayTaut`) towards its
+  /// lock end at its present rest length, or as a pending `LayTaut` asks.
+  void Restart();
 
   /// The nearest collider whose group is in `mask` along the ray from `origin` in `direction`
   /// (any length but zero), within `maxDistance`; nothing when none is. Static colliders and
@@ -72,6 +80,7 @@ class PhysicsWorld final : public IPhysicsWorld {
   void Leave(RigidBody& body);
   void Join(Rope& rope);
   void Leave(Rope& rope);
+  void Relay(Rope& rope);
   void Join(SwingJoint& joint);
   void Leave(SwingJoint& joint);
   Vec3 LinearVelocityOf(const BodyEntry& entry) const;

@@ -26,6 +26,15 @@ void Rope::Tighten(float fraction) {
   if (route > 0) restSpacing_ = fraction * route / static_cast<float>(segmentCount);
 }
 
+void Rope::LayTaut(Vec3 lockAt, float fraction) {
+  assert(fraction > 0 && fraction <= 1 && "Rope::LayTaut: the fraction must be in (0, 1]");
+  if (!(fraction > 0 && fraction <= 1)) return;
+  layPending_ = true;
+  layTo_ = lockAt;
+  layFraction_ = fraction;
+  if (world_) world_->Relay(*this);
+}
+
 float Rope::NaturalLength() const {
   return restSpacing_ > 0 ? restSpacing_ * static_cast<float>(segmentCount) : length;
 }
@@ -40,8 +49,15 @@ Vec3 Rope::ClampToReach(Vec3 target) const {
   return from + (target - from) * (reach / distance);
 }
 
+void Rope::SetSimulated(bool on) {
+  if (simulated_ == on) return;
+  simulated_ = on;
+  if (!on) Leave();
+  else if (IsActiveAndEnabled()) HandleEnable();
+}
+
 void Rope::HandleEnable() {
-  if (entry_) return;
+  if (entry_ || !simulated_) return;
   GetScene().GetServices().Require<PhysicsWorld>().Join(*this);
 }
 

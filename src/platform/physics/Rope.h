@@ -57,6 +57,12 @@ class Rope final : public Behaviour {
   /// joints to the lock end, or the straight line when it is not built yet), over the next
   /// `kTightenSteps` steps, so a rope laid over cargo presses it down. `fraction` in (0, 1].
   void Tighten(float fraction);
+  /// Lays the chain afresh at the next step on a route that depends only on where things are
+  /// then, never on the way its ends got there: from the pin straight to `lockAt`, lifted over
+  /// whatever the rope collides with across that line (found by rays from above), its joints
+  /// spread evenly along it; then shortens it to `fraction` of that route as `Tighten` does.
+  /// A tied rope thus rests the same way however it was dragged. `fraction` in (0, 1].
+  void LayTaut(Vec3 lockAt, float fraction);
   /// The rest length now: `length`, or what the last `Tighten` shortened it to.
   float NaturalLength() const;
   /// `target` pulled back towards the pin to at most `kReachFactor` natural lengths from it;
@@ -66,8 +72,14 @@ class Rope final : public Behaviour {
   /// The joints in world space after the last step, from the pin end to the lock end:
   /// `segmentCount + 1` points while the chain is simulated, none before it is built.
   const std::vector<Vec3>& Joints() const { return joints_; }
-  /// In the simulation now (enabled, on an active object, with a world to join).
+  /// In the simulation now (enabled, on an active object, simulated, with a world to join).
   bool InWorld() const { return entry_ != nullptr; }
+  /// Whether the rope is simulated while enabled (the default). Off, it leaves the world as
+  /// on disabling, yet stays enabled, so it is still drawn (straight from end to end): an
+  /// untied rope hanging at its pin need cost the simulation nothing. On again, it joins and
+  /// its chain is built afresh at the next step.
+  void SetSimulated(bool on);
+  bool Simulated() const { return simulated_; }
 
   void HandleEnable() override;
   void HandleDisable() override;
@@ -79,11 +91,16 @@ class Rope final : public Behaviour {
 
   PhysicsWorld* world_ = nullptr;
   RopeEntry* entry_ = nullptr;
+  bool simulated_ = true;
   std::vector<Vec3> joints_;
   // The rest spacing between neighbouring joints that the chain is at or walking to; 0 until
   // it is built or tightened, and again once it leaves the world, so a rebuilt rope starts
   // from its authored length.
   float restSpacing_ = 0;
+  // A `LayTaut` waiting for the next step: where the lock end goes, and the fraction.
+  bool layPending_ = false;
+  Vec3 layTo_{};
+  float layFraction_ = 1;
 };
 
 }  // namespace tiedown

@@ -19,6 +19,11 @@ void Animator::HandleFrame() {
   Apply();
 }
 
+void Animator::Rewind() {
+  time_ = 0;
+  Apply();
+}
+
 void Animator::Apply() {
   const float t = clip.loop || time_ < clip.length ? time_ : clip.length;
   Transform& transform = GetTransform();

@@ -16,6 +16,8 @@ class Animator : public Behaviour {
   AnimatorClip clip;
   /// Seconds into the clip.
   float Time() const { return time_; }
+  /// Back to the clip's start, and posed there now.
+  void Rewind();
 
   void HandleCreate() override;
   void HandleFrame() override;

@@ -3,6 +3,7 @@
 #include "platform/assets/ComponentRegistry.h"
 #include "platform/render/Animator.h"
 #include "platform/render/DirectionalLight.h"
+#include "platform/render/DrawnRope.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/SkyGradient.h"
 
@@ -32,6 +33,11 @@ void RegisterRenderComponents(ComponentRegistry& registry) {
       .Field("shadowStrength", &DirectionalLight::shadowStrength)
       .Field("shadowDistance", &DirectionalLight::shadowDistance)
       .Field("enabled", &DirectionalLight::enabled);
+  registry.Enum<RopeCurve>("RopeCurve");
+  registry.Component<DrawnRope>("DrawnRope")
+      .Field("shown", &DrawnRope::shown)
+      .Field("curve", &DrawnRope::curve)
+      .Field("between", &DrawnRope::between);
   registry.Component<SkyGradient>("SkyGradient")
       .Field("top", &SkyGradient::top)
       .Field("horizon", &SkyGradient::horizon)

@@ -22,12 +22,8 @@ Vec3 Perpendicular(Vec3 t) {
 
 }  // namespace
 
-void RopeTubeBuilder::Append(std::span<const Vec3> input, float radius, MeshData& out) {
-  points_.clear();
-  for (const Vec3& p : input)
-    if (points_.empty() || Vec3::Distance(p, points_.back()) > kSameJoint) points_.push_back(p);
+void RopeTubeBuilder::SampleSmooth() {
   const std::span<const Vec3> joints = points_;
-  if (joints.size() < 2) return;
   const std::size_t last = joints.size() - 1;
   // Past each end the curve carries on straight, so it leaves the pin and the lock end along
   // the rope's first and last segments.
@@ -37,24 +33,50 @@ void RopeTubeBuilder::Append(std::span<const Vec3> input, float radius, MeshData
     return joints[static_cast<std::size_t>(i)];
   };
   const std::size_t samples = last * kRopeTubeSubdivisions + 1;
-  auto sample = [&](std::size_t k) {
+  for (std::size_t k = 0; k < samples; ++k) {
     const auto segment = static_cast<std::ptrdiff_t>(std::min(k / kRopeTubeSubdivisions, last - 1));
     const float t = static_cast<float>(k - static_cast<std::size_t>(segment) * kRopeTubeSubdivisions) /
                     kRopeTubeSubdivisions;
-    return CatmullRom(joint(segment - 1), joint(segment), joint(segment + 1), joint(segment + 2), t);
-  };
+    samples_.push_back(CatmullRom(joint(segment - 1), joint(segment), joint(segment + 1), joint(segment + 2), t));
+  }
+}
+
+void RopeTubeBuilder::SampleStraight(float radius) {
+  const std::size_t last = points_.size() - 1;
+  samples_.push_back(points_[0]);
+  for (std::size_t i = 1; i < last; ++i) {
+    const Vec3 in = points_[i] - points_[i - 1], out = points_[i + 1] - points_[i];
+    const float inLength = in.Length(), outLength = out.Length();
+    // A ring at a sharp corner would stand at the mean of both directions and pinch the tube;
+    // two rings a little before and after it keep it round, cutting the corner by less than
+    // the radius.
+    const float cut = std::min({radius, inLength * 0.3f, outLength * 0.3f});
+    if (Vec3::Dot(in, out) > 0.999f * inLength * outLength || cut <= kSameJoint) {
+      samples_.push_back(points_[i]);
+      continue;
+    }
+    samples_.push_back(points_[i] - in * (cut / inLength));
+    samples_.push_back(points_[i] + out * (cut / outLength));
+  }
+  samples_.push_back(points_[last]);
+}
+
+void RopeTubeBuilder::Append(std::span<const Vec3> input, float radius, MeshData& out, RopeCurve curve) {
+  points_.clear();
+  for (const Vec3& p : input)
+    if (points_.empty() || Vec3::Distance(p, points_.back()) > kSameJoint) points_.push_back(p);
+  if (points_.size() < 2) return;
+  samples_.clear();
+  if (curve == RopeCurve::Straight) SampleStraight(radius);
+  else SampleSmooth();
+  const std::size_t samples = samples_.size();
 
   const auto first = static_cast<std::uint32_t>(out.vertices.size());
-  Vec3 previous = sample(0), current = previous, next = sample(1);
   Vec3 tangent{0, 0, 1}, normal{};
   bool haveFrame = false;
   for (std::size_t k = 0; k < samples; ++k) {
-    if (k > 0) {
-      previous = current;
-      current = next;
-      if (k + 1 < samples) next = sample(k + 1);
-    }
-    const Vec3 along = (k + 1 < samples ? next : current) - (k > 0 ? previous : current);
+    const Vec3 current = samples_[k];
+    const Vec3 along = samples_[k + 1 < samples ? k + 1 : k] - samples_[k > 0 ? k - 1 : k];
     // Joints that sit on each other keep the last direction rather than a made-up one.
     if (along.Length() > 1e-6f) tangent = along / along.Length();
     // Parallel transport: each ring turns as little as it can from the one before, so the

@@ -12,6 +12,7 @@
 #include "platform/gl/OffscreenRenderer.h"
 #include "platform/math/Letterbox.h"
 #include "platform/physics/Rope.h"
+#include "platform/render/DrawnRope.h"
 #include "platform/render/DirectionalLight.h"
 #include "platform/render/DrawList2D.h"
 #include "platform/render/MeshRenderer.h"
@@ -217,8 +218,45 @@ TEST_F(GlRendererTest, EveryQualityStepDrawsTheSamePictureWithASharpOverlay) {
   EXPECT_EQ(renderer.Samples(), fullSamples);
 }
 
-// Meshes, a rope, a particle burst and the overlay: once every buffer has grown to the
-// frame's size, drawing again allocates nothing.
+// A rope with a path of its own shown is drawn from its pin through the path to its lock end,
+// the ends where they are when the frame is drawn; hidden, the rope is drawn as before,
+// straight while it has no simulated joints.
+TEST_F(GlRendererTest, AShownRopePathIsDrawnBetweenTheRopesEnds) {
+  Open(540, 960);
+  MeshRenderer& pin = Box("Pin", {-2, 0.5f, 0}, {0.3f, 0.3f, 0.3f, 1}, {0.1f, 0.1f, 0.1f});
+  MeshRenderer& end = Box("End", {2, 0.5f, 0}, {0.3f, 0.3f, 0.3f, 1}, {0.1f, 0.1f, 0.1f});
+  Rope& rope = world.Add<Rope>("Rope");
+  rope.pin = RefTo(pin.GetTransform());
+  rope.lockEnd = RefTo(end.GetTransform());
+  rope.radius = 0.15f;
+  const Color orange{1, 0.478f, 0, 1};
+  MeshRenderer& colour = rope.GetSceneObject().AddComponent<MeshRenderer>();
+  auto material = std::make_shared<Material>();
+  material->SetColor(orange);
+  colour.SetSharedMaterial(material);
+  DrawnRope& look = rope.GetSceneObject().AddComponent<DrawnRope>();
+  look.shown = true;
+  look.curve = RopeCurve::Straight;
+  look.between = {{0, 2.5f, 0}};
+  // Moved after the path was made: the tube still ends on it.
+  end.GetTransform().SetPosition({2, 1.5f, 0});
+  auto at = [&](Vec3 point) {
+    const Vec3 s = camera->WorldToScreen(point);
+    return PixelAt({s.x, s.y});
+  };
+  const Rgb sky = Of(camera->backgroundColor);
+  Capture();
+  EXPECT_COLOUR(at({-1, 1.5f, 0}), Of(orange)) << "pin to the path's point";
+  EXPECT_COLOUR(at({1, 2, 0}), Of(orange)) << "the point to where the lock end is now";
+  EXPECT_COLOUR(at({0, 1, 0}), sky) << "not straight from end to end";
+  look.shown = false;
+  Capture();
+  EXPECT_COLOUR(at({0, 1, 0}), Of(orange));
+  EXPECT_COLOUR(at({-1, 1.5f, 0}), sky);
+}
+
+// Meshes, a rope, a rope drawn along a path of its own, a particle burst and the overlay: once
+// every buffer has grown to the frame's size, drawing again allocates nothing.
 TEST_F(GlRendererTest, ASteadyFrameAllocatesNothing) {
   if (!TIEDOWN_COUNTS_ALLOCATIONS) GTEST_SKIP() << "allocations are not counted under AddressSanitizer";
   Open(270, 480);
@@ -228,6 +266,12 @@ TEST_F(GlRendererTest, ASteadyFrameAllocatesNothing) {
   Rope& rope = world.Add<Rope>("Rope");
   rope.pin = RefTo(pin.GetTransform());
   rope.lockEnd = RefTo(end.GetTransform());
+  Rope& coiled = world.Add<Rope>("Coiled");
+  coiled.pin = RefTo(end.GetTransform());
+  coiled.lockEnd = RefTo(pin.GetTransform());
+  DrawnRope& look = coiled.GetSceneObject().AddComponent<DrawnRope>();
+  look.shown = true;
+  look.between = {{0, 2, 0}, {0.5f, 1.5f, 0}, {0, 1, 0.5f}};
   ParticleEmitter& sparks = world.Add<ParticleEmitter>("Sparks");
   sparks.lifetime = 100;
   sparks.color = {1, 0.8f, 0.2f, 1};

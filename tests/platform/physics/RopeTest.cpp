@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "PhysicsScene.h"
+#include "platform/physics/BoxCollider.h"
+#include "platform/physics/RigidBody.h"
 #include "platform/physics/Rope.h"
 
 namespace tiedown {
@@ -183,6 +185,97 @@ TEST(RopeTest, ATightenedRopeSettlesAtTheFractionOfItsRoute) {
     for (std::size_t i = 1; i < settled.size(); ++i) spread += Vec3::Distance(settled[i - 1], settled[i]);
     EXPECT_NEAR(spread, fraction * route, 0.01f * route) << "the joints closed in to the new spacing";
   }
+}
+
+// Taken out of the simulation while enabled, a rope costs the world nothing and has no chain;
+// put back, it is built afresh at the next step from where its ends are then.
+TEST(RopeTest, ARopeNotSimulatedLeavesTheWorldAndComesBackBuiltAfresh) {
+  PhysicsScene s;
+  Transform& pin = Point(s, "Pin", {-1, 3, 0});
+  Transform& lock = Point(s, "Lock", {1, 3, 0});
+  Rope& rope = AddRope(s, pin, lock, 2.2f);
+  s.Steps(1);
+  const std::size_t withRope = s.physics.SimulatedObjectCount();
+  rope.SetSimulated(false);
+  EXPECT_TRUE(rope.Enabled());
+  EXPECT_FALSE(rope.InWorld());
+  EXPECT_TRUE(rope.Joints().empty());
+  s.Steps(1);
+  EXPECT_EQ(s.physics.SimulatedObjectCount(), withRope - 15);
+  rope.SetEnabled(false);
+  rope.SetEnabled(true);
+  EXPECT_FALSE(rope.InWorld()) << "enabling does not put it back";
+  lock.SetPosition({1, 1, 0});
+  rope.SetSimulated(true);
+  s.Steps(1);
+  ASSERT_EQ(rope.Joints().size(), 16u);
+  EXPECT_EQ(s.physics.SimulatedObjectCount(), withRope);
+  EXPECT_LT(Vec3::Distance(rope.Joints().back(), lock.Position()), 0.05f);
+}
+
+// A box stands across the line from pin to lock end. Laid taut, the rope goes over it rather
+// than through it, tightened to the fraction of its laid route; and however the end was
+// dragged there first (passing through everything, as a carried rope does), the chain comes
+// to rest bit for bit the same.
+struct LaidOverABox {
+  PhysicsScene s;
+  BoxCollider& ground = s.Box("Ground", {0, -0.5f, 0}, {10, 1, 10}, Motion::Static);
+  BoxCollider& box = s.Box("Box", {0, 0.4f, 0}, {0.8f, 0.8f, 0.8f});
+  Transform& pin = Point(s, "Pin", {-1.5f, 0.3f, 0});
+  Transform& lock = Point(s, "Lock", {-1.5f, 0, 0});
+  Rope& rope = AddRope(s, pin, lock, 3.6f);
+
+  explicit LaidOverABox(Vec3 detour) {
+    PhysicsScene::Body(box).mass = 10;
+    rope.mask = 0;
+    s.Steps(30);
+    for (const Vec3 to : {detour, Vec3{1.5f, 0.3f, 0}}) {
+      lock.SetPosition(to);
+      s.Steps(15);
+    }
+    rope.mask = Collider::kAllGroups;
+    rope.LayTaut(lock.Position(), 0.95f);
+    s.Steps(Rope::kTightenSteps + 40);
+  }
+};
+
+TEST(RopeTest, ALaidRopeGoesOverWhatIsInItsWayAndRestsTheSameHoweverItWasDragged) {
+  LaidOverABox first({0, 2, 0}), second({0.5f, 1.2f, 0.8f});
+  const std::vector<Vec3>& a = first.rope.Joints();
+  ASSERT_EQ(a.size(), 16u);
+  EXPECT_GT(a[7].y, 0.8f) << "over the box's top";
+  EXPECT_LT(Vec3::Distance(a.front(), first.pin.Position()), 0.02f);
+  EXPECT_LT(Vec3::Distance(a.back(), first.lock.Position()), 0.02f);
+  // The laid route climbs the box (0.5 m above the ends) and comes down again: well over the
+  // 3 m straight line, and not much over the way round it.
+  EXPECT_GT(first.rope.NaturalLength(), 0.95f * 3.6f);
+  EXPECT_LT(first.rope.NaturalLength(), 0.95f * 4.2f) << "close over it";
+  const std::vector<Vec3>& b = second.rope.Joints();
+  ASSERT_EQ(a.size(), b.size());
+  EXPECT_EQ(std::memcmp(a.data(), b.data(), a.size() * sizeof(Vec3)), 0) << "the drag's detour is forgotten";
+}
+
+// Two boxes brought to one pose by different ways (a fall from different heights, then set by
+// hand at rest): after a restart the world steps them bit-identically, which the contacts and
+// warm starts they gathered on the way would otherwise prevent.
+TEST(PhysicsWorldRestartTest, TheSamePosesStepTheSameHoweverTheyWereReached) {
+  std::vector<Vec3> ends;
+  for (const float height : {0.6f, 1.5f}) {
+    PhysicsScene s;
+    s.Box("Ground", {0, -0.5f, 0}, {10, 1, 10}, Motion::Static);
+    BoxCollider& box = s.Box("Box", {0, height, 0}, {0.8f, 0.8f, 0.8f});
+    RigidBody& body = PhysicsScene::Body(box);
+    s.Steps(60);
+    box.GetTransform().SetPosition({0.1f, 0.45f, 0});
+    box.GetTransform().SetRotation(Quat::FromEuler({0, 10, 0}));
+    body.SetLinearVelocity({1, 0, 0});
+    body.SetAngularVelocity({});
+    s.physics.Restart();
+    s.Steps(30);
+    ends.push_back(PhysicsScene::At(box));
+    EXPECT_GT(ends.back().x, 0.15f) << "slid on from its new pose at its new speed";
+  }
+  EXPECT_EQ(std::memcmp(&ends[0], &ends[1], sizeof(Vec3)), 0);
 }
 
 enum class Ending { DestroyRope, DestroyObject, Deactivate, DestroyPinBody };

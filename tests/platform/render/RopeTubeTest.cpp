@@ -66,6 +66,26 @@ TEST(RopeTubeTest, TubesPassThroughEveryJointAtTheirRadiusAndShareOneBuffer) {
   }
 }
 
+// Drawn straight, a rope bent at a right angle runs along its two legs: every ring sits on
+// them (a smooth curve would swing out past the corner), the corner is cut by two rings a
+// radius either side of it, a point in line with its neighbours gets one ring, and the tube
+// keeps its radius on the legs.
+TEST(RopeTubeTest, StraightTubesRunAlongTheirPiecesAndBevelEachCorner) {
+  const std::vector<Vec3> bent{{0, 0, 0}, {1, 0, 0}, {2, 0, 0}, {2, 1, 0}};
+  const float radius = 0.05f;
+  MeshData m;
+  RopeTubeBuilder tubes;
+  tubes.Append(bent, radius, m, RopeCurve::Straight);
+  ASSERT_EQ(m.vertices.size(), 5u * kRopeTubeSides) << "ends, the point in line, two at the corner";
+  const Vec3 expected[] = {{0, 0, 0}, {1, 0, 0}, {2 - radius, 0, 0}, {2, radius, 0}, {2, 1, 0}};
+  for (std::size_t ring = 0; ring < 5; ++ring) {
+    SCOPED_TRACE(ring);
+    ExpectNear(RingCentre(m, ring * kRopeTubeSides), expected[ring], 1e-5f);
+  }
+  for (std::size_t v = 0; v < 2 * kRopeTubeSides; ++v)
+    EXPECT_NEAR((m.vertices[v].position - Vec3{m.vertices[v].position.x, 0, 0}).Length(), radius, 1e-5f);
+}
+
 TEST(RopeTubeTest, FewerThanTwoDistinctJointsAddNothing) {
   MeshData m;
   RopeTubeBuilder tubes;
