@@ -116,19 +116,19 @@ class LevelRun {
   Game game_;
 };
 
-// Level 19 has two ropes and two lockers, low and high on the middle post. With the second rope
-// on the lower locker, the first
+// Level 13 has two ropes and lockers low and high on the middle post (and one across the bed).
+// With the second rope on the lower locker, the first
 // one dragged onto that locker and let go there springs back to where it waits. A locker's
 // own collider is off while it holds a rope, so the level is given a catch area around the
 // lower locker (a larger collider passing its pointer events on to the locker), through
 // which the pointer reaches it all the same.
 TEST(RopeRunTest, AnOccupiedLockerTakesNoSecondRope) {
-  ChangedAssets assets("level_19.json", [](nlohmann::ordered_json& level) {
+  ChangedAssets assets("level_13.json", [](nlohmann::ordered_json& level) {
     level["objects"].push_back(nlohmann::ordered_json::parse(R"({"id": "locker0Catch", "name": "CatchArea",
         "parent": "#locker0", "components": [{"type": "SphereCollider", "trigger": true, "radius": 0.5},
         {"type": "OnMouseRedirector", "target": "#locker0"}]})"));
   });
-  LevelRun run(assets.Path(), 19);
+  LevelRun run(assets.Path(), 13);
   Locker& lower = run.LockerAt(0);
   const Vec3 lowerAt = lower.GetTransform().Position();
   run.Drag(run.Rope(1), lowerAt);
