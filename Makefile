@@ -76,3 +76,22 @@ levels-fair: release-build
 # Rewrites the golden images of tests/goldens after a deliberate change to the look.
 goldens: build
 	@bash scripts/goldens.sh build/$(PRESET)/tiedown
+
+# The browser build: build/web/ holds the page, ready to serve. The browser's libraries are
+# built from Debian's sources once, into build/web-deps/.
+WEB_PORT ?= 8080
+.PHONY: web serve-web web-test
+web:
+	@bash scripts/install-deps.sh --web
+	@JOBS=$(JOBS) bash scripts/web-deps.sh
+	@NODE_PATH=/usr/share/nodejs cmake --preset web >/dev/null
+	@NODE_PATH=/usr/share/nodejs cmake --build --preset web -j $(JOBS)
+	@bash scripts/web-deployment.sh build/web
+
+# Serves build/web/ to the local network and prints the address to open on a phone.
+serve-web: web
+	@bash scripts/serve-web.sh build/web $(WEB_PORT)
+
+# Headless Chromium plays the page through the DevTools protocol (web/test/).
+web-test: web release-build
+	@bash scripts/web-test.sh

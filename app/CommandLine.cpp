@@ -1,21 +1,12 @@
 #include "CommandLine.h"
 
 #include <algorithm>
-#include <charconv>
 
+#include "platform/base/NumberText.h"
 #include "platform/localads/LocalAdSdkSettings.h"
 #include "platform/log/LogText.h"
 
 namespace tiedown {
-namespace {
-
-template <class T>
-bool ParseNumber(const std::string& text, T& out) {
-  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
-  return ec == std::errc() && end == text.data() + text.size();
-}
-
-}  // namespace
 
 const char* CommandLine::Usage() {
   return "usage: tiedown [--headless] [--script FILE] [--frames N] [--data-dir DIR] [--assets DIR]\n"
@@ -72,14 +63,14 @@ Result<CommandLine> CommandLine::Parse(const std::vector<std::string>& args) {
       first = 2;
     } else if (args.size() >= 4 && args[1] == "play") {
       int level = 0;
-      if (!ParseNumber(args[2], level) || level < 1)
+      if (!ParseWholeNumber(args[2], level) || level < 1)
         return Error{"levels play needs a level number of 1 or more, got \"" + args[2] + "\""};
       cl.levelsPlay = level;
       const std::string& list = args[3];
       for (std::size_t at = 0; at <= list.size();) {
         const std::size_t comma = std::min(list.find(',', at), list.size());
         int locker = 0;
-        if (!ParseNumber(list.substr(at, comma - at), locker) || locker < -1)
+        if (!ParseWholeNumber(list.substr(at, comma - at), locker) || locker < -1)
           return Error{"levels play needs an assignment like 0,-1,1 (a locker or -1 per rope), got \"" + list + "\""};
         cl.playAssignment.push_back(locker);
         at = comma + 1;
@@ -139,7 +130,7 @@ Result<CommandLine> CommandLine::Parse(const std::vector<std::string>& args) {
     } else if (a == "--trials" && cl.levelsVary) {
       auto v = value(a.c_str());
       if (!v) return Error{v.ErrorMessage()};
-      if (!ParseNumber(v.Value(), cl.varyTrials) || cl.varyTrials < 1)
+      if (!ParseWholeNumber(v.Value(), cl.varyTrials) || cl.varyTrials < 1)
         return Error{"--trials needs a whole number of 1 or more, got \"" + v.Value() + "\""};
     } else if (a == "--tween" && cl.uiCapture) {
       auto v = value(a.c_str());
@@ -149,7 +140,7 @@ Result<CommandLine> CommandLine::Parse(const std::vector<std::string>& args) {
       const std::string list = text.substr(0, colon);
       int index = -1;
       if (colon == std::string::npos || (list != "in" && list != "out" && list != "tweens") ||
-          !ParseNumber(text.substr(colon + 1), index) || index < 0)
+          !ParseWholeNumber(text.substr(colon + 1), index) || index < 0)
         return Error{"--tween needs in:INDEX, out:INDEX or tweens:INDEX, got \"" + text + "\""};
       cl.captureTweenList = list;
       cl.captureTweenIndex = index;
@@ -161,12 +152,12 @@ Result<CommandLine> CommandLine::Parse(const std::vector<std::string>& args) {
       const std::string& text = v.Value();
       if (a == "--minutes") {
         double minutes = 0;
-        if (!ParseNumber(text, minutes) || !(minutes > 0) || minutes > 1e6)
+        if (!ParseWholeNumber(text, minutes) || !(minutes > 0) || minutes > 1e6)
           return Error{"--minutes needs a number of minutes above 0, got \"" + text + "\""};
         cl.playMinutes = minutes;
       } else {
         int count = 0;
-        if (!ParseNumber(text, count) || count < 1) return Error{a + " needs a whole number of 1 or more, got \"" + text + "\""};
+        if (!ParseWholeNumber(text, count) || count < 1) return Error{a + " needs a whole number of 1 or more, got \"" + text + "\""};
         (a == "--launches" ? cl.playLaunches : cl.playActions) = count;
       }
     } else if (a == "--debug-log") {
@@ -197,7 +188,7 @@ Result<CommandLine> CommandLine::Parse(const std::vector<std::string>& args) {
       if (a == "--scene") cl.scene = text;
       if (a == "--frames") {
         int frames = 0;
-        if (!ParseNumber(text, frames) || frames < 0)
+        if (!ParseWholeNumber(text, frames) || frames < 0)
           return Error{"--frames needs a whole number of 0 or more, got \"" + text + "\""};
         cl.frames = frames;
       }
@@ -205,7 +196,7 @@ Result<CommandLine> CommandLine::Parse(const std::vector<std::string>& args) {
         // Up to 8192 a side: larger than any phone, and within what GLs draw into.
         const auto x = text.find('x');
         int w = 0, h = 0;
-        if (x == std::string::npos || !ParseNumber(text.substr(0, x), w) || !ParseNumber(text.substr(x + 1), h) ||
+        if (x == std::string::npos || !ParseWholeNumber(text.substr(0, x), w) || !ParseWholeNumber(text.substr(x + 1), h) ||
             w < 1 || h < 1 || w > 8192 || h > 8192)
           return Error{"--screenshot-size needs WIDTHxHEIGHT, each from 1 to 8192, such as 1080x1920, got \"" + text +
                        "\""};
@@ -213,7 +204,7 @@ Result<CommandLine> CommandLine::Parse(const std::vector<std::string>& args) {
       }
       if (a == "--seed") {
         std::uint64_t seed = 0;
-        if (!ParseNumber(text, seed)) return Error{"--seed needs a whole number, got \"" + text + "\""};
+        if (!ParseWholeNumber(text, seed)) return Error{"--seed needs a whole number, got \"" + text + "\""};
         cl.seed = seed;
       }
     } else {

@@ -9,7 +9,8 @@
 #include "platform/store/PlayerStore.h"
 #include "platform/assets/SceneFile.h"
 #include "platform/app/LoggingUrlOpener.h"
-#include "platform/app/SpawnUrlOpener.h"
+#include "platform/app/SystemUrlOpener.h"
+#include "platform/haptics/DeviceHaptics.h"
 #include "platform/gl/GlRenderer.h"
 #include "platform/gl/ImageFramebuffer.h"
 #include "platform/gl/PngImage.h"
@@ -58,7 +59,7 @@ Game::Game(Options options)
   services_.log.AddSink(stdoutSink_);
   services_.log.AddSink(history_);
   services_.Provide<LogHistory>(&history_);
-  if (options_.realOutputs) urlOpener_ = std::make_unique<SpawnUrlOpener>(services_.log);
+  if (options_.realOutputs) urlOpener_ = MakeSystemUrlOpener(services_.log);
   else urlOpener_ = std::make_unique<LoggingUrlOpener>(services_.log);
   services_.Provide<IUrlOpener>(urlOpener_.get());
   services_.Provide<IScreenCapture>(&capturer_);
@@ -122,7 +123,7 @@ Result<void> Game::Load() {
   LoadAds();
   if (options_.realOutputs) {
     if ((audioDevice_ = OpenAlAudioDevice::Open(log))) services_.audio.device = audioDevice_.get();
-    if ((haptics_ = SdlHaptics::Open(log))) services_.audio.haptics = haptics_.get();
+    if ((haptics_ = OpenDeviceHaptics(log))) services_.audio.haptics = haptics_.get();
   }
   auto loaded = LoadSceneFile(options_.scene, *scene_, assets_);
   if (!loaded) return loaded;

@@ -21,7 +21,7 @@
 #include "platform/services/PhysicsPointerHitTest.h"
 #include "platform/audio/OpenAlAudioDevice.h"
 #include "platform/scene/Scene.h"
-#include "platform/haptics/SdlHaptics.h"
+#include "platform/haptics/IHaptics.h"
 #include "platform/services/Services.h"
 #include "platform/log/StdoutLogSink.h"
 #include "platform/ui/UiSystem.h"
@@ -120,7 +120,7 @@ class Game {
   std::unique_ptr<JsonLinesAppEventsSdk> appEvents_;
   // Declared before the scene, so they outlive every source and request in it.
   std::unique_ptr<OpenAlAudioDevice> audioDevice_;
-  std::unique_ptr<SdlHaptics> haptics_;
+  std::unique_ptr<IHaptics> haptics_;
   PhysicsWorld physics_;
   // Pointer events reach the UI first, and colliders (through a ray from the camera into the
   // physics world) only where no UI takes them.

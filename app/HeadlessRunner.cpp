@@ -5,15 +5,13 @@
 #include "platform/scene/StepGuard.h"
 
 namespace tiedown {
-namespace {
 
 // A UI object is aimed at the centre of its screen rectangle, and the press goes through the
 // same routing as a finger's (UI first). Any other object is aimed at where the scene's camera
 // shows its origin, so a scripted drag lands where a player's would. A scene without a camera
 // takes the world's x/y plane as the screen.
-std::optional<Vec2> Aim(Game& game, const ScriptStep& step) {
-  if (step.at) return step.at;
-  auto object = game.GetScene().Find(step.object);
+std::optional<Vec2> ScreenPointOf(Game& game, const std::string& name) {
+  auto object = game.GetScene().Find(name);
   if (!object) return std::nullopt;
   if (auto centre = game.Ui().ScreenCenterOf(game.GetScene(), *object)) return centre;
   const Vec3 p = object->GetTransform().Position();
@@ -22,6 +20,13 @@ std::optional<Vec2> Aim(Game& game, const ScriptStep& step) {
     return Vec2(screen.x, screen.y);
   }
   return Vec2(p.x, p.y);
+}
+
+namespace {
+
+std::optional<Vec2> Aim(Game& game, const ScriptStep& step) {
+  if (step.at) return step.at;
+  return ScreenPointOf(game, step.object);
 }
 
 const char* PointerStepName(ScriptStep::Kind kind) {

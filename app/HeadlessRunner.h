@@ -5,6 +5,11 @@
 
 namespace tiedown {
 
+/// Where a pointer step naming `object` aims, in reference screen points: a UI object's
+/// rectangle centre, else where the scene's camera shows the object's origin. Nothing when no
+/// object has that name.
+std::optional<Vec2> ScreenPointOf(Game& game, const std::string& object);
+
 /// Carries out one step of a script against a loaded game, as `RunHeadlessScript` does for each
 /// (a quit step quits the game). The error reads as `RunHeadlessScript`'s.
 Result<void> RunHeadlessStep(Game& game, const ScriptStep& step, const std::string& file);

@@ -1,17 +1,31 @@
+// Two rides, both counted in game seconds per wall second (x real time).
+//
 // A whole headless level, as the level checker plays it: the last level's load, three ropes
-// dragged onto their lockers, a second of settling, then the ride to its end. The figure that
-// matters is game seconds per wall second: the seconds the physics world really advanced
-// (counted at Bullet's own steps, load, drags and settling included) over the wall time the
-// whole level took, so a machine under load shows as slower rather than hiding it in CPU time.
-// Real time (1x) is the floor a shipped game must beat.
+// dragged onto their lockers, a second of settling, then the ride to its end. The seconds are
+// those the physics world really advanced (counted at Bullet's own steps, load, drags and
+// settling included) over the wall time the whole level took, so a machine under load shows as
+// slower rather than hiding it in CPU time. Real time (1x) is the floor a shipped game must beat.
+//
+// The peer's ride: the scene of bench/peer-ride (a kinematic bed 2.4 x 0.3 x 6 on a hard speed
+// curve, six 10 kg boxes in two rows, 0, 3 or 6 ropes of 15 capsules laid lengthwise over a
+// row and tightened to 0.95 of the way, a ground and a fail zone) built with our components,
+// 10 s of ride timed from the built scene to the ride's end. When `godot3-server` is on the
+// PATH, a full run (not --smoke) then plays the peer's own project as well, interleaved with
+// ours, and prints both side by side with the ratio; without it, says so and prints ours alone.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
+#include <cstdio>
 #include <filesystem>
+#include <memory>
+#include <string>
 #include <vector>
 
 #include "BulletStepClock.h"
 #include "LevelChecker.h"
+#include "PeerRide.h"
 #include "RatioReport.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/scene/Time.h"
@@ -39,9 +53,29 @@ void BM_WholeLevelWithThreeRopesTied(benchmark::State& state) {
 // One level a repetition: the repetitions give the spread.
 BENCHMARK(BM_WholeLevelWithThreeRopesTied)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
+void BM_PeerRide(benchmark::State& state) {
+  const int ropes = static_cast<int>(state.range(0));
+  tiedown::bench::PeerRide::Result last;
+  double wall = 0;
+  for (auto _ : state) {
+    last = tiedown::bench::PeerRide::Ride(ropes);
+    wall += last.wallSeconds;
+    state.SetIterationTime(last.wallSeconds);
+  }
+  state.counters["x_real_time"] = wall > 0 ? tiedown::bench::PeerRide::kRideSeconds * state.iterations() / wall : 0;
+  state.counters["fallen"] = last.fallen;
+  state.counters["tied_slide_m"] = last.tiedSlide;
+  state.counters["rope_drift_m"] = last.ropeDrift;
+}
+BENCHMARK(BM_PeerRide)->Arg(0)->Arg(3)->Arg(6)->Unit(benchmark::kMillisecond)->Iterations(1)->UseManualTime();
+
 }  // namespace
 
 int main(int argc, char** argv) {
   tiedown::bench::BenchArguments arguments(argc, argv);
-  return tiedown::bench::RunWithRatios(arguments, {});
+  const bool smoke = arguments.Smoke();
+  const int failed = tiedown::bench::RunWithRatios(arguments, {});
+  if (failed || smoke) return failed;
+  const std::filesystem::path project = std::filesystem::path(TIEDOWN_SOURCE_DIR) / "bench" / "peer-ride";
+  return tiedown::bench::PeerRide::SideBySide(project, 5) ? 0 : 1;
 }

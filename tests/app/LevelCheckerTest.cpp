@@ -298,6 +298,29 @@ TEST(LevelReplayTest, TheLevelListHoldsEveryLevelAndRefusesALockerALevelLacks) {
   EXPECT_EQ(LevelChecker::Play(options, 1, {7}), LevelChecker::Outcome::NotPlayable) << "a locker level 1 lacks";
 }
 
+// A recorded win played as a hand plays it: the screen points rounded to a thousandth of a
+// pixel, or the paths strayed by up to 30 px with other paces and waits before each drag and the
+// ride. The ride owes nothing to the way the ropes were tied, so it ends to the bit where the
+// checker's exact drags end it.
+TEST(LevelReplayTest, ARecordedWinEndsTheSameHoweverAHandDragsIt) {
+  const auto options = ShippedAssets();
+  const auto levels = ShippedLevels(options.assetDir);
+  ASSERT_GE(levels.size(), 14u);
+  const ShippedLevel& level = levels[13];
+  std::string exact;
+  ASSERT_EQ(LevelChecker::Play(options, level.number, level.winning, &exact), LevelChecker::Outcome::Won);
+  for (const LevelChecker::DragVariation variation : {LevelChecker::DragVariation{0, 1.0f / 1024, 0, 0},
+                                                      LevelChecker::DragVariation{1, 1.0f / 1024, 30, 40},
+                                                      LevelChecker::DragVariation{2, 1.0f / 1024, 30, 40}}) {
+    SCOPED_TRACE(variation.seed);
+    LevelChecker::Options hand = options;
+    hand.variation = variation;
+    std::string poses;
+    EXPECT_EQ(LevelChecker::Play(hand, level.number, level.winning, &poses), LevelChecker::Outcome::Won);
+    EXPECT_EQ(poses, exact);
+  }
+}
+
 // The last level, with three ropes and three rows of cargo, played twice here and once in a
 // child process, ends with every body in the same place to the bit.
 TEST(LevelReplayTest, AWholeRideEndsTheSameToTheBitInThisProcessAndAnother) {

@@ -1,6 +1,6 @@
 #include "platform/gl/GlRenderer.h"
 
-#include <epoxy/gl.h>
+#include "platform/gl/internal/GlApi.h"
 
 #include <algorithm>
 #include <array>
@@ -167,6 +167,11 @@ struct GlRenderer::State {
   int samples = 0;
   GLuint msaaFbo = 0, msaaColor = 0, msaaDepth = 0;
   int msaaWidth = 0, msaaHeight = 0, msaaSamples = 0;
+  // A multisampled buffer resolves only into a target of its own colour format: a GL ES
+  // window (a browser's canvas) may have no alpha channel, where images always have one.
+  GLenum msaaFormat = GL_RGBA8, msaaColorFormat = 0;
+  GLuint formatTarget = 0;
+  bool formatKnown = false;
   GLuint scaledFbo = 0, scaledColor = 0, scaledDepth = 0;
   int scaledWidth = 0, scaledHeight = 0;
   // Shadow map.
@@ -243,7 +248,7 @@ struct GlRenderer::State {
   ~State();
   Result<void> Build();
   void EnsureBuffers(int sceneWidth, int sceneHeight, bool scaled);
-  void EnsureMultisampled(int sceneWidth, int sceneHeight);
+  void EnsureMultisampled(int sceneWidth, int sceneHeight, bool intoTarget);
   void EnsureScaled(int sceneWidth, int sceneHeight);
   void EnsureShadowMap();
   glm::mat4 LightViewProjection();
@@ -275,8 +280,8 @@ GlRenderer::State::~State() {
 }
 
 Result<void> GlRenderer::State::Build() {
-  const bool desktop = epoxy_is_desktop_gl();
-  const int version = epoxy_gl_version();
+  const bool desktop = gl_api::IsDesktopGl();
+  const int version = gl_api::GlVersion();
   if (desktop ? version < 33 : version < 30)
     return Error{std::string("the GL context is ") + reinterpret_cast<const char*>(glGetString(GL_VERSION)) +
                  "; the renderer needs OpenGL 3.3 or OpenGL ES 3.0"};
@@ -424,13 +429,30 @@ Result<void> GlRenderer::State::Build() {
 void GlRenderer::State::EnsureBuffers(int sceneWidth, int sceneHeight, bool scaled) {
   samples = std::min(quality.samples, maxSamples);
   if (samples < 2) samples = 0;
-  if (samples > 0) EnsureMultisampled(sceneWidth, sceneHeight);
+  if (samples > 0) EnsureMultisampled(sceneWidth, sceneHeight, !scaled);
   if (scaled) EnsureScaled(sceneWidth, sceneHeight);
   EnsureShadowMap();
 }
 
-void GlRenderer::State::EnsureMultisampled(int sceneWidth, int sceneHeight) {
-  if (msaaFbo && msaaWidth == sceneWidth && msaaHeight == sceneHeight && msaaSamples == samples) return;
+void GlRenderer::State::EnsureMultisampled(int sceneWidth, int sceneHeight, bool intoTarget) {
+  if (!intoTarget) {
+    msaaFormat = GL_RGBA8;  // resolved into the scaled buffer, which has alpha
+    formatKnown = false;
+  } else if (!formatKnown || formatTarget != target) {
+    formatKnown = true;
+    formatTarget = target;
+    msaaFormat = GL_RGBA8;
+    if (!gl_api::IsDesktopGl()) {
+      GLint alphaBits = 8;
+      glBindFramebuffer(GL_FRAMEBUFFER, target);
+      glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, target == 0 ? GL_BACK : GL_COLOR_ATTACHMENT0,
+                                            GL_FRAMEBUFFER_ATTACHMENT_ALPHA_SIZE, &alphaBits);
+      if (alphaBits == 0) msaaFormat = GL_RGB8;
+    }
+  }
+  if (msaaFbo && msaaWidth == sceneWidth && msaaHeight == sceneHeight && msaaSamples == samples &&
+      msaaColorFormat == msaaFormat)
+    return;
   if (!msaaFbo) {
     glGenFramebuffers(1, &msaaFbo);
     glGenRenderbuffers(1, &msaaColor);
@@ -439,8 +461,9 @@ void GlRenderer::State::EnsureMultisampled(int sceneWidth, int sceneHeight) {
   msaaWidth = sceneWidth;
   msaaHeight = sceneHeight;
   msaaSamples = samples;
+  msaaColorFormat = msaaFormat;
   glBindRenderbuffer(GL_RENDERBUFFER, msaaColor);
-  glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, sceneWidth, sceneHeight);
+  glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, msaaFormat, sceneWidth, sceneHeight);
   glBindRenderbuffer(GL_RENDERBUFFER, msaaDepth);
   glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH_COMPONENT24, sceneWidth, sceneHeight);
   glBindFramebuffer(GL_FRAMEBUFFER, msaaFbo);

@@ -1,6 +1,6 @@
 #include "platform/gl/ImageFramebuffer.h"
 
-#include <epoxy/gl.h>
+#include "platform/gl/internal/GlApi.h"
 
 #include <cstring>
 #include <string>

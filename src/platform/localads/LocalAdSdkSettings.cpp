@@ -1,11 +1,10 @@
 #include "platform/localads/LocalAdSdkSettings.h"
 
-#include <charconv>
 #include <cmath>
-#include <system_error>
 #include <variant>
 
 #include "platform/assets/TextFile.h"
+#include "platform/base/NumberText.h"
 #include "platform/log/Log.h"
 #include "platform/log/LogText.h"
 
@@ -35,13 +34,6 @@ const Setting kSettings[] = {
     {"autoClose", &LocalAdSdkSettings::autoClose},
     {"seed", &LocalAdSdkSettings::seed},
 };
-
-template <class T>
-bool ParseNumber(std::string_view text, T& out) {
-  const char* end = text.data() + text.size();
-  auto [ptr, ec] = std::from_chars(text.data(), end, out);
-  return ec == std::errc{} && ptr == end;
-}
 
 const Setting* FindSetting(std::string_view name) {
   for (const Setting& s : kSettings)
@@ -94,16 +86,16 @@ Result<void> LocalAdSdkSettings::Set(std::string_view name, std::string_view val
       else return bad("true or false");
     } else if (auto* f = std::get_if<float LocalAdSdkSettings::*>(&s.member)) {
       float parsed = 0;
-      if (!ParseNumber(value, parsed) || !std::isfinite(parsed) || parsed < 0 || parsed > s.max)
+      if (!ParseWholeNumber(value, parsed) || !std::isfinite(parsed) || parsed < 0 || parsed > s.max)
         return bad(s.max == 1.0f ? "a number from 0 to 1" : "a number of 0 or more");
       this->**f = parsed;
     } else if (auto* i = std::get_if<int LocalAdSdkSettings::*>(&s.member)) {
       int parsed = 0;
-      if (!ParseNumber(value, parsed) || parsed < 0) return bad("a whole number of 0 or more");
+      if (!ParseWholeNumber(value, parsed) || parsed < 0) return bad("a whole number of 0 or more");
       this->**i = parsed;
     } else if (auto* u = std::get_if<std::uint64_t LocalAdSdkSettings::*>(&s.member)) {
       std::uint64_t parsed = 0;
-      if (!ParseNumber(value, parsed)) return bad("a whole number of 0 or more");
+      if (!ParseWholeNumber(value, parsed)) return bad("a whole number of 0 or more");
       this->**u = parsed;
     }
     return {};

@@ -75,16 +75,29 @@ std::vector<btVector3> PhysicsWorld::Impl::LaidRoute(const Rope& rope, btVector3
   btCollisionObject probe;
   probe.setCollisionShape(&ball);
   const int samples = count * kSamplesPerSegment;
+  // Pulled taut over what it was lifted onto: the upper hull of the lifted samples, seen
+  // across the line, so it runs straight from an end to the edge it passes over.
   std::vector<btVector3> path;
-  std::vector<btScalar> along;
+  std::vector<btScalar> across;  // each kept sample's share of the line
   for (int i = 0; i <= samples; ++i) {
-    btVector3 p = from.lerp(to, static_cast<btScalar>(i) / static_cast<btScalar>(samples));
+    const btScalar t = static_cast<btScalar>(i) / static_cast<btScalar>(samples);
+    btVector3 p = from.lerp(to, t);
     // The ends stay where they are held.
     if (i > 0 && i < samples)
       for (int rise = 0; rise < kMostRises && Blocked(rope, probe, p); ++rise) p.setY(p.y() + kRise);
-    along.push_back(path.empty() ? 0 : along.back() + p.distance(path.back()));
+    while (path.size() >= 2) {
+      const std::size_t n = path.size();
+      const btScalar turn = (across[n - 1] - across[n - 2]) * (p.y() - path[n - 2].y()) -
+                            (path[n - 1].y() - path[n - 2].y()) * (t - across[n - 2]);
+      if (turn < 0) break;  // the last kept sample stands above the chord: it holds the rope up
+      path.pop_back();
+      across.pop_back();
+    }
     path.push_back(p);
+    across.push_back(t);
   }
+  std::vector<btScalar> along{0};
+  for (std::size_t i = 1; i < path.size(); ++i) along.push_back(along.back() + path[i].distance(path[i - 1]));
   std::vector<btVector3> points{from};
   std::size_t at = 1;
   for (int j = 1; j < count; ++j) {

@@ -59,6 +59,12 @@ Result<std::unique_ptr<AppWindow>> AppWindow::Open(const Options& options, Log& 
   Handles& h = *window->handles_;
   // With no X or Wayland display named, only a console's own screen (KMS) is left to try:
   // asking the others anyway makes their client libraries complain on standard error.
+#ifdef __EMSCRIPTEN__
+  // A page's one video driver is its canvas, and its one GL WebGL 2, an OpenGL ES 3.0.
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return Error{std::string("no canvas (") + SDL_GetError() + ")"};
+  h.videoStarted = true;
+  constexpr bool kGlKinds[] = {true};
+#else
   const char* chosen = std::getenv("SDL_VIDEODRIVER");
   const bool named = chosen && *chosen;
   if (!named && !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY"))
@@ -70,9 +76,11 @@ Result<std::unique_ptr<AppWindow>> AppWindow::Open(const Options& options, Log& 
   const std::string_view driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
   if (!named && (driver == "offscreen" || driver == "dummy"))
     return Error{"no display (SDL found only its " + std::string(driver) + " video driver)"};
+  constexpr bool kGlKinds[] = {false, true};
+#endif
   int width = 0, height = 0;
   StartSize(options.reference, width, height);
-  for (bool es : {false, true}) {
+  for (bool es : kGlKinds) {
     RequestGl(es);
     h.window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
                                 SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);

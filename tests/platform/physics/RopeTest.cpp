@@ -246,10 +246,10 @@ TEST(RopeTest, ALaidRopeGoesOverWhatIsInItsWayAndRestsTheSameHoweverItWasDragged
   EXPECT_GT(a[7].y, 0.8f) << "over the box's top";
   EXPECT_LT(Vec3::Distance(a.front(), first.pin.Position()), 0.02f);
   EXPECT_LT(Vec3::Distance(a.back(), first.lock.Position()), 0.02f);
-  // The laid route climbs the box (0.5 m above the ends) and comes down again: well over the
-  // 3 m straight line, and not much over the way round it.
-  EXPECT_GT(first.rope.NaturalLength(), 0.95f * 3.6f);
-  EXPECT_LT(first.rope.NaturalLength(), 0.95f * 4.2f) << "close over it";
+  // Taut over the box: straight from each end up to the box's top edge (0.56 m above the ends,
+  // 1.05 m along) and across its 0.8 m top, about 3.3 m, where the straight line is 3 m.
+  EXPECT_GT(first.rope.NaturalLength(), 0.95f * 3.2f);
+  EXPECT_LT(first.rope.NaturalLength(), 0.95f * 3.4f) << "taut over it, not down its sides";
   const std::vector<Vec3>& b = second.rope.Joints();
   ASSERT_EQ(a.size(), b.size());
   EXPECT_EQ(std::memcmp(a.data(), b.data(), a.size() * sizeof(Vec3)), 0) << "the drag's detour is forgotten";
