@@ -116,7 +116,7 @@ Result<CommandLine> CommandLine::Parse(const std::vector<std::string>& args) {
       auto v = value(a.c_str());
       if (!v) return Error{v.ErrorMessage()};
       int count = 0;
-      if (!ParseNumber(v.Value(), count) || count < 1 || (a == "--jobs" && count > 256))
+      if (!ParseWholeNumber(v.Value(), count) || count < 1 || (a == "--jobs" && count > 256))
         return Error{a + " needs a whole number of 1 or more, got \"" + v.Value() + "\""};
       if (a == "--jobs") cl.levelsJobs = static_cast<unsigned>(count);
       else if (a == "--replays") cl.levelsReplays = count;
@@ -125,7 +125,7 @@ Result<CommandLine> CommandLine::Parse(const std::vector<std::string>& args) {
       auto v = value(a.c_str());
       if (!v) return Error{v.ErrorMessage()};
       std::uint64_t seed = 0;
-      if (!ParseNumber(v.Value(), seed)) return Error{"--hand needs a whole number, got \"" + v.Value() + "\""};
+      if (!ParseWholeNumber(v.Value(), seed)) return Error{"--hand needs a whole number, got \"" + v.Value() + "\""};
       cl.playHand = seed;
     } else if (a == "--trials" && cl.levelsVary) {
       auto v = value(a.c_str());
