@@ -152,7 +152,7 @@ TEST(RopeRunTest, AnOccupiedLockerTakesNoSecondRope) {
 
 // An untied rope is out of the simulation until its lock end is grabbed; carried, it passes
 // through everything; tied, it collides again; let go, it springs back and leaves. Two players
-// tying level 20's passenger crossed (low rope high, high rope low) by different ways, at
+// tying level 27's passenger crossed (low rope high, high rope low) by different ways, at
 // different paces, see the same ride to the bit.
 TEST(RopeRunTest, ARopeIsSimulatedOnlyOnceHandledAndTheRideOwesNothingToTheWayItWasTied) {
   struct Way {
@@ -162,7 +162,7 @@ TEST(RopeRunTest, ARopeIsSimulatedOnlyOnceHandledAndTheRideOwesNothingToTheWayIt
   };
   std::vector<std::string> rides;
   for (const Way way : {Way{3.2f, 24, 0.2}, Way{2.6f, 17, 0.9}}) {
-    LevelRun run(fs::path(TIEDOWN_SOURCE_DIR) / "assets", 20);
+    LevelRun run(fs::path(TIEDOWN_SOURCE_DIR) / "assets", 27);
     RopeUnit& low = run.Rope(0);
     RopeUnit& high = run.Rope(1);
     EXPECT_FALSE(low._rope->InWorld() || high._rope->InWorld()) << "untied, nothing is simulated";
