@@ -11,7 +11,7 @@ FUZZ_WORKERS ?= 1
 SOAK_MINUTES ?= 30
 SOAK_SEED ?= 1
 
-.PHONY: play play-build test build deps bench bench-smoke asan fuzz fuzz-build release-build clean levels goldens soak
+.PHONY: play play-build test build deps bench bench-smoke asan fuzz fuzz-build release-build clean levels levels-fair goldens soak
 
 deps:
 	@bash scripts/install-deps.sh
@@ -62,9 +62,16 @@ soak: build
 	@./build/$(PRESET)/tiedown play-random --seed $(SOAK_SEED) --minutes $(SOAK_MINUTES)
 
 # Loads every scene and level, checks the level list, and plays every level through every
-# assignment of ropes to lockers. Slow, so not part of `make test`.
-levels: build
-	@./build/$(PRESET)/tiedown levels check --solve
+# assignment of ropes to lockers, then checks the ramp. Slow, so not part of `make test`; an
+# optimised build, as the plays are most of the time (the outcomes are the same to the bit as
+# the dev build's: the level replay tests play the recorded wins there). LEVEL_JOBS plays at once.
+LEVEL_JOBS ?= $(JOBS)
+levels: release-build
+	@./build/release/tiedown levels check --solve --jobs $(LEVEL_JOBS)
+
+# The same, and every level's outcomes replayed with hand-like drags (a few minutes).
+levels-fair: release-build
+	@./build/release/tiedown levels check --solve --fair --jobs $(LEVEL_JOBS)
 
 # Rewrites the golden images of tests/goldens after a deliberate change to the look.
 goldens: build

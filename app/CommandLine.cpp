@@ -12,8 +12,9 @@ const char* CommandLine::Usage() {
   return "usage: tiedown [--headless] [--script FILE] [--frames N] [--data-dir DIR] [--assets DIR]\n"
          "               [--scene PATH] [--seed N] [--screenshot-size WxH] [--debug-log]\n"
          "               [--ad-setting NAME=VALUE]... [--ad-sdk-key-file FILE] [--help]\n"
-         "       tiedown levels check [--solve] [--assets DIR] [--scene PATH]\n"
-         "       tiedown levels play LEVEL ASSIGNMENT [--trace] [--assets DIR] [--scene PATH]\n"
+         "       tiedown levels check [--solve [--fair [--replays N]] [--jobs N] [--level N]... [--seed N]]\n"
+         "               [--assets DIR] [--scene PATH]\n"
+         "       tiedown levels play LEVEL ASSIGNMENT [--trace] [--hand SEED] [--assets DIR] [--scene PATH]\n"
          "       tiedown levels vary [--trials N] [--assets DIR] [--scene PATH]\n"
          "       tiedown ui capture SCENE OBJECT [--tween in|out|tweens:INDEX] [--assets DIR]\n"
          "       tiedown play-random [--seed N] [--minutes M | --launches N] [--actions N] [--no-regrabs]\n"
@@ -39,9 +40,13 @@ const char* CommandLine::Usage() {
          "                  the game runs without ads)\n"
          "  levels check    load every scene, level and template and check the level list;\n"
          "                  with --solve also play every rope-to-locker assignment of each level\n"
+         "                  (--jobs N plays at once, --level N only that level) and check the\n"
+         "                  ramp; --fair also replays the outcomes with hand-like drags, seeded\n"
+         "                  by --seed (default 1), --replays N of each (default 20)\n"
          "  levels play     play LEVEL with each rope tied to the free locker its entry names\n"
          "                  (\"1,-1,0\": -1 leaves a rope alone), printing the log and the result;\n"
-         "                  --trace also logs where every body is twice a second of the ride\n"
+         "                  --trace also logs where every body is twice a second of the ride;\n"
+         "                  --hand SEED drags as the hand-like replay of that seed does\n"
          "  levels vary     replay every level's recorded win with its screen points rounded, and\n"
          "                  N times (default 8) with paths, frames and waits strayed as a hand's\n"
          "  ui capture      write OBJECT's current rect (anchored position, rotation, scale) into\n"
@@ -105,6 +110,23 @@ Result<CommandLine> CommandLine::Parse(const std::vector<std::string>& args) {
       cl.levelsSolve = true;
     } else if (a == "--trace" && cl.levelsPlay) {
       cl.playTrace = true;
+    } else if (a == "--fair" && cl.levelsCheck) {
+      cl.levelsFair = true;
+    } else if ((a == "--jobs" || a == "--level" || a == "--replays") && cl.levelsCheck) {
+      auto v = value(a.c_str());
+      if (!v) return Error{v.ErrorMessage()};
+      int count = 0;
+      if (!ParseWholeNumber(v.Value(), count) || count < 1 || (a == "--jobs" && count > 256))
+        return Error{a + " needs a whole number of 1 or more, got \"" + v.Value() + "\""};
+      if (a == "--jobs") cl.levelsJobs = static_cast<unsigned>(count);
+      else if (a == "--replays") cl.levelsReplays = count;
+      else cl.levelsOnly.push_back(count);
+    } else if (a == "--hand" && cl.levelsPlay) {
+      auto v = value(a.c_str());
+      if (!v) return Error{v.ErrorMessage()};
+      std::uint64_t seed = 0;
+      if (!ParseWholeNumber(v.Value(), seed)) return Error{"--hand needs a whole number, got \"" + v.Value() + "\""};
+      cl.playHand = seed;
     } else if (a == "--trials" && cl.levelsVary) {
       auto v = value(a.c_str());
       if (!v) return Error{v.ErrorMessage()};
@@ -189,8 +211,12 @@ Result<CommandLine> CommandLine::Parse(const std::vector<std::string>& args) {
       return Error{"unknown option \"" + a + "\""};
     }
   }
-  if ((cl.levelsCheck || cl.levelsPlay || cl.levelsVary) && (cl.headless || cl.scriptFile || cl.frames || cl.dataDir || cl.seed || cl.screenshotSize))
-    return Error{"levels check, play and vary take only --assets and --scene (and check --solve, vary --trials)"};
+  if ((cl.levelsCheck || cl.levelsPlay || cl.levelsVary) &&
+      (cl.headless || cl.scriptFile || cl.frames || cl.dataDir || cl.screenshotSize || (cl.seed && !cl.levelsCheck)))
+    return Error{"levels check, play and vary take only --assets and --scene (and check --solve, --fair, --replays, --jobs, --level, --seed, vary --trials)"};
+  if (cl.levelsCheck && !cl.levelsSolve && (cl.levelsFair || cl.levelsJobs || !cl.levelsOnly.empty() || cl.seed))
+    return Error{"levels check takes --fair, --jobs, --level and --seed only with --solve"};
+  if (cl.levelsReplays && !cl.levelsFair) return Error{"levels check takes --replays only with --fair"};
   if (cl.uiCapture && (cl.headless || cl.scriptFile || cl.frames || cl.dataDir || cl.seed || cl.showDebugLog || cl.screenshotSize))
     return Error{"ui capture takes only --tween and --assets"};
   if (cl.playRandom && (cl.headless || cl.scriptFile || cl.frames || cl.screenshotSize || cl.showDebugLog || !cl.adSettings.empty() || cl.adSdkKeyFile))

@@ -18,6 +18,16 @@ struct CommandLine {
   /// `tiedown levels check [--solve]`: check the authored levels instead of playing.
   bool levelsCheck = false;
   bool levelsSolve = false;
+  /// levels check --fair: with --solve, also replay outcomes with hand-like drags.
+  bool levelsFair = false;
+  /// levels check --jobs N: plays running at once (default one per core).
+  std::optional<unsigned> levelsJobs;
+  /// levels check --replays N: hand-like replays of each tested assignment.
+  std::optional<int> levelsReplays;
+  /// levels check --level N (repeatable): solve only these levels.
+  std::vector<int> levelsOnly;
+  /// levels play --hand SEED: drag as the hand-like replay of that seed does.
+  std::optional<std::uint64_t> playHand;
   /// `tiedown levels play LEVEL ASSIGNMENT`: play one level with one assignment, showing the log.
   std::optional<int> levelsPlay;
   /// For each rope unit, the free locker it is tied to or -1 ("0,-1,1").

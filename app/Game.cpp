@@ -113,7 +113,8 @@ Result<void> Game::Load() {
   Log& log = services_.log;
   log.Info("Tiedown " + services_.app.version + (services_.app.developmentBuild ? " (development build)" : ""));
   log.Info("Data folder: " + services_.app.dataDirectory.string());
-  store_ = OpenPlayerStore(services_.app.dataDirectory, log);
+  store_ = options_.storeInMemory ? ReadPlayerStoreIntoMemory(services_.app.dataDirectory, log)
+                                  : OpenPlayerStore(services_.app.dataDirectory, log);
   services_.store = store_.get();
   analytics_ = std::make_unique<JsonLinesAnalyticsService>(services_.app.dataDirectory, services_.clock, log);
   appEvents_ = std::make_unique<JsonLinesAppEventsSdk>(services_.app.dataDirectory, services_.clock, log);

@@ -48,6 +48,10 @@ class Game {
     /// when they cannot be opened) the recording backends.
     bool realOutputs = false;
     std::optional<std::uint64_t> seed;
+    /// The player's store is what the data folder's file holds, read into memory and never
+    /// written back: the plays the level tools fork from one loaded game then share no open
+    /// database.
+    bool storeInMemory = false;
     /// The size of screenshots, in pixels.
     int screenshotWidth = 1080;
     int screenshotHeight = 1920;

@@ -8,11 +8,17 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <map>
+#include <fstream>
+#include <optional>
 #include <random>
+#include <sstream>
+#include <map>
 #include <thread>
 
 #include "Game.h"
+#include "HandDrags.h"
+#include "LevelRamp.h"
+#include "PlaySlots.h"
 #include "core/EventManager.h"
 #include "core/ISubscriber.h"
 #include "core/ManagedBehaviour.h"
@@ -59,6 +65,13 @@ Game::Options GameOptions(const LevelChecker::Options& o, const fs::path& data) 
   return g;
 }
 
+// A game for playing levels: nothing it stores outlives it.
+Game::Options PlayOptions(const LevelChecker::Options& o, const fs::path& data) {
+  Game::Options g = GameOptions(o, data);
+  g.storeInMemory = true;
+  return g;
+}
+
 std::vector<std::string> FilesUnder(const fs::path& root, const fs::path& folder) {
   std::vector<std::string> out;
   std::error_code ec;
@@ -74,8 +87,11 @@ bool EndsWith(const std::string& s, const std::string& tail) {
   return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
 }
 
-// Starts the game on `data` with stored level `level`: a first launch stores the number, the
-// second launch loads that level as a returning player would.
+// Starts `game` (made on `data`) at stored level `level` as a returning player's launch does: a
+// first launch on `data` stores the number, then `game` loads that level with the store read
+// into memory (forked plays must share no open database). Only then is the level the first
+// thing the physics ever held, as it is for a player; after another level the same ride can
+// end otherwise, so a level's outcomes would hang on the level before it.
 bool StartAtLevel(Game& game, const LevelChecker::Options& o, const fs::path& data, int level) {
   {
     Game first(GameOptions(o, data));
@@ -112,7 +128,9 @@ void LogBodies(Game& game, const std::string& when) {
 void LogUnder(Game& game, Vec2 screen, const std::string& what) {
   auto* hits = game.GetScene().GetServices().Find<PhysicsPointerHitTest>();
   const Ref<SceneObject> under = hits ? hits->ObjectUnder(game.GetScene(), screen) : Ref<SceneObject>{};
-  game.GetScene().GetLog().Info(what + " meets " + (under ? "'" + under->Name() + "'" : std::string("nothing")));
+  char at[64];
+  std::snprintf(at, sizeof at, " at (%.1f, %.1f)", screen.x, screen.y);
+  game.GetScene().GetLog().Info(what + at + " meets " + (under ? "'" + under->Name() + "'" : std::string("nothing")));
 }
 
 // The height above the bed that a drag clears: the top of the highest cargo, and some.
@@ -125,7 +143,8 @@ float CargoTop() {
   return top + 0.7f;
 }
 
-// The pointer as a variation moves it: the checker's exact points when its seed is 0.
+// The pointer as a `DragVariation` moves it (`levels vary`): the checker's exact points when its
+// seed is 0 and nothing is rounded.
 class Hand {
  public:
   explicit Hand(const LevelChecker::DragVariation& v) : v_(v), random_(v.seed) {}
@@ -153,33 +172,58 @@ class Hand {
   std::mt19937 random_;
 };
 
+// Where a finger pressing `lock` can land: a point of its disc on screen that the pointer's
+// hit test gives to the lock end itself, not to something in front of it. The centre when
+// none of the tries is.
+Vec2 PressPointOn(Game& game, const Transform& lock, HandDrags& hand) {
+  const Vec2 centre = ScreenOf(lock);
+  const Vec2 rim = ScreenOf(lock.Position() + Vec3{lock.WorldScale().x, 0, 0});
+  const float radius = std::hypot(rim.x - centre.x, rim.y - centre.y);
+  auto* hits = game.GetScene().GetServices().Find<PhysicsPointerHitTest>();
+  for (int attempt = 0; hits && attempt < 16; ++attempt) {
+    const Vec2 offset = hand.InDisc(radius);
+    const Vec2 at{centre.x + offset.x, centre.y + offset.y};
+    const Ref<SceneObject> under = hits->ObjectUnder(game.GetScene(), at);
+    if (under && &under->GetTransform() == &lock) return at;
+  }
+  return centre;
+}
+
 // A player's drag of a lock end onto a locker: up and over, clear of the cargo, then in towards
 // the locker at its own height from the lock's side, so the drag passes over no other locker
-// on the way; a few frames per leg so the rope follows.
-void DragOverTheTop(Game& game, Vec3 from, Vec3 to, float clearY, bool trace, Hand& hand) {
+// on the way; a few frames per leg so the rope follows. With `hand`, the press lands anywhere on
+// the lock end, each turn of the path strays, and the pace is the hand's; `variation` rounds,
+// strays and waits as `levels vary` asks.
+void DragOverTheTop(Game& game, const Transform& lock, Vec3 to, float clearY, bool trace, HandDrags* hand, Hand& variation) {
   InputState& input = game.GetServices().input;
+  const Vec3 from = lock.Position();
   const float side = to.x + (from.x - to.x) * 0.3f;  // level with the locker, on the lock's side of it
   const Vec3 legs[] = {from, {(from.x + to.x) * 0.5f, clearY, from.z}, {side, to.y, to.z}, to};
-  // The press and the drop stay where the checker puts them: only the way between strays.
-  const Vec2 strays[] = {{}, hand.Stray(), hand.Stray(), {}};
-  hand.Wait(game);
-  if (trace) LogUnder(game, ScreenOf(from), "the press on the lock end");
-  input.PointerDown(hand.Point(ScreenOf(from)));
+  Vec2 strays[4] = {{}, variation.Stray(), variation.Stray(), {}};
+  if (hand) {
+    const Vec2 press = PressPointOn(game, lock, *hand);
+    const Vec2 centre = ScreenOf(from);
+    strays[0] = Vec2{press.x - centre.x, press.y - centre.y};
+    for (int i = 1; i < 4; ++i) strays[i] = hand->PathStray();
+  }
+  auto screenAt = [&](int leg, float t) {
+    const Vec2 on = ScreenOf(legs[leg] + (legs[leg + 1] - legs[leg]) * t);
+    return Vec2{on.x + strays[leg].x + (strays[leg + 1].x - strays[leg].x) * t,
+                on.y + strays[leg].y + (strays[leg + 1].y - strays[leg].y) * t};
+  };
+  variation.Wait(game);
+  if (trace) LogUnder(game, screenAt(0, 0), "the press on the lock end");
+  input.PointerDown(variation.Point(screenAt(0, 0)));
   game.Frames(1);
-  constexpr int kFramesPerLeg = 24;
   for (int leg = 0; leg < 3; ++leg) {
-    const int frames = hand.Frames(kFramesPerLeg);
+    const int frames = hand ? hand->FramesPerLeg() : variation.Frames(24);
     for (int f = 1; f <= frames; ++f) {
-      const float t = static_cast<float>(f) / static_cast<float>(frames);
-      const Vec2 on = ScreenOf(legs[leg] + (legs[leg + 1] - legs[leg]) * t);
-      const Vec2 stray{strays[leg].x + (strays[leg + 1].x - strays[leg].x) * t,
-                       strays[leg].y + (strays[leg + 1].y - strays[leg].y) * t};
-      input.PointerMove(hand.Point({on.x + stray.x, on.y + stray.y}));
+      input.PointerMove(variation.Point(screenAt(leg, static_cast<float>(f) / static_cast<float>(frames))));
       game.Frames(1);
     }
   }
-  if (trace) LogUnder(game, ScreenOf(to), "the release on the locker");
-  input.PointerUp(hand.Point(ScreenOf(to)));
+  if (trace) LogUnder(game, screenAt(2, 1), "the release on the locker");
+  input.PointerUp(variation.Point(screenAt(2, 1)));
   game.Frames(2);
 }
 
@@ -242,59 +286,33 @@ std::vector<Ref<Locker>> FreeLockers() {
   return free;
 }
 
-// Plays one assignment (rope i onto locker assignment[i], -1 left alone) through the pointer,
-// as a player's drags, then rides. Returns 0 won, 1 lost, 3 could not be played.
-int PlayAssignment(const LevelChecker::Options& o, int level, const std::vector<int>& assignment) {
-  return static_cast<int>(LevelChecker::Play(o, level, assignment));
-}
-
-
-// Every rope either left alone or on one free locker, each locker holding at most one rope.
-void Enumerate(std::size_t rope, std::size_t ropes, int lockers, std::vector<int>& current, std::vector<bool>& used,
-               std::vector<std::vector<int>>& out) {
-  if (rope == ropes) {
-    out.push_back(current);
-    return;
-  }
-  current[rope] = -1;
-  Enumerate(rope + 1, ropes, lockers, current, used, out);
-  for (int l = 0; l < lockers; ++l) {
-    if (used[static_cast<std::size_t>(l)]) continue;
-    used[static_cast<std::size_t>(l)] = true;
-    current[rope] = l;
-    Enumerate(rope + 1, ropes, lockers, current, used, out);
-    used[static_cast<std::size_t>(l)] = false;
-  }
-}
-
-}  // namespace
-
-LevelChecker::LevelChecker(Options options) : options_(std::move(options)) {}
-
-LevelChecker::Outcome LevelChecker::Play(const Options& o, int level, const std::vector<int>& assignment,
-                                         std::string* finalPoses) {
-  ScratchFolder data;
-  Game game(GameOptions(o, data.Path()));
-  if (!StartAtLevel(game, o, data.Path(), level)) return Outcome::NotPlayable;
+// Plays one assignment (rope i onto locker assignment[i], -1 left alone) on a game loaded at
+// `level`, through the pointer as a player's drags, then rides; with `hand`, a hand's drags.
+LevelChecker::Outcome PlayLoaded(Game& game, const LevelChecker::Options& o, int level, const std::vector<int>& assignment,
+                                 std::string* finalPoses, HandDrags* hand) {
+  using Outcome = LevelChecker::Outcome;
   const Ref<GameplayManager> gameplay = GameplayManager::Instance();
   const VictoryWitness& witness = game.GetScene().CreateObject("VictoryWitness").AddComponent<VictoryWitness>();
   const auto lockers = FreeLockers();
   InputState& input = game.GetServices().input;
-  Hand hand(o.variation);
-  bool dragged = false;
+  Hand variation(o.variation);
   for (const int locker : assignment)
     if (locker >= static_cast<int>(lockers.size())) {
       game.GetScene().GetLog().Error("level " + std::to_string(level) + " has " + std::to_string(lockers.size()) +
                                      " free lockers; the assignment names locker " + std::to_string(locker));
-      game.Quit();
       return Outcome::NotPlayable;
     }
-  for (std::size_t i = 0; i < assignment.size() && i < gameplay->currentRopeUnits.size(); ++i) {
+  const std::size_t ropes = std::min(assignment.size(), gameplay->currentRopeUnits.size());
+  std::vector<std::size_t> order(ropes);
+  for (std::size_t i = 0; i < ropes; ++i) order[i] = i;
+  if (hand) order = hand->Order(ropes);
+  bool dragged = false;
+  for (const std::size_t i : order) {
     if (assignment[i] < 0) continue;
+    if (hand && dragged) game.Frames(hand->PauseFrames());
     RopeUnit& rope = gameplay->currentRopeUnits[i].Get();
     const Locker& locker = lockers.at(static_cast<std::size_t>(assignment[i])).Get();
-    DragOverTheTop(game, rope._lock->GetTransform().Position(), locker.GetTransform().Position(), CargoTop(), o.trace,
-                   hand);
+    DragOverTheTop(game, rope._lock->GetTransform(), locker.GetTransform().Position(), CargoTop(), o.trace, hand, variation);
     if (locker.currentRopeUnit.TryGet() != &rope) {
       if (o.trace) {
         std::string where = "nowhere";
@@ -303,7 +321,6 @@ LevelChecker::Outcome LevelChecker::Play(const Options& o, int level, const std:
         game.GetScene().GetLog().Info("rope " + std::to_string(i) + " meant for locker " + std::to_string(assignment[i]) +
                                       " went to " + where);
       }
-      game.Quit();
       return Outcome::NotPlayable;  // the drag did not tie it: the assignment was not played as meant
     }
     dragged = true;
@@ -316,13 +333,10 @@ LevelChecker::Outcome LevelChecker::Play(const Options& o, int level, const std:
     input.PointerUp(at);
     game.Frames(2);
   }
-  if (!gameplay->Gameplay()) {
-    game.Quit();
-    return Outcome::NotPlayable;
-  }
+  if (!gameplay->Gameplay()) return Outcome::NotPlayable;
   // A player looks over the ropes before pressing ride; they settle onto the cargo meanwhile.
-  game.Frames(60);
-  hand.Wait(game);
+  game.Frames(hand ? hand->FramesBeforeRide() : 60);
+  variation.Wait(game);
   EventManager::Instance()->Event(Message::StartRide);
   const int limit = static_cast<int>(o.rideLimitSeconds * 60.0);
   for (int f = 0; f < limit && gameplay->Gameplay(); ++f) {
@@ -342,10 +356,149 @@ LevelChecker::Outcome LevelChecker::Play(const Options& o, int level, const std:
       *finalPoses += hex;
     }
   }
-  game.Quit();
   return won ? Outcome::Won : Outcome::Lost;
 }
 
+// Every rope either left alone or on one free locker, each locker holding at most one rope.
+void Enumerate(std::size_t rope, std::size_t ropes, int lockers, std::vector<int>& current, std::vector<bool>& used,
+               std::vector<std::vector<int>>& out) {
+  if (rope == ropes) {
+    out.push_back(current);
+    return;
+  }
+  current[rope] = -1;
+  Enumerate(rope + 1, ropes, lockers, current, used, out);
+  for (int l = 0; l < lockers; ++l) {
+    if (used[static_cast<std::size_t>(l)]) continue;
+    used[static_cast<std::size_t>(l)] = true;
+    current[rope] = l;
+    Enumerate(rope + 1, ropes, lockers, current, used, out);
+    used[static_cast<std::size_t>(l)] = false;
+  }
+}
+
+std::vector<std::vector<int>> Assignments(std::size_t ropes, int lockers) {
+  std::vector<std::vector<int>> all;
+  std::vector<int> current(ropes, -1);
+  std::vector<bool> used(static_cast<std::size_t>(std::max(0, lockers)), false);
+  Enumerate(0, ropes, lockers, current, used, all);
+  return all;
+}
+
+std::string Listed(const std::vector<int>& values) {
+  std::string text;
+  for (std::size_t i = 0; i < values.size(); ++i) {
+    if (i) text += ',';
+    text += std::to_string(values[i]);
+  }
+  return text;
+}
+
+std::vector<int> ParseList(const std::string& text) {
+  std::vector<int> values;
+  std::istringstream in(text);
+  for (std::string item; std::getline(in, item, ',');)
+    if (!item.empty()) values.push_back(std::atoi(item.c_str()));
+  return values;
+}
+
+// One play of the solver: an assignment, scripted or with the hand `seed` gives.
+struct PlayTask {
+  std::size_t assignment = 0;
+  std::optional<std::uint64_t> hand;
+};
+
+// Plays `tasks` on copies of `game` forked as it stands (loaded at `level`, nothing touched),
+// each in a slot of `slots`; returns their outcomes in task order. The copies share nothing
+// that one could change for another: the store is in memory, and a copy never returns.
+std::vector<int> PlayForked(Game& game, const LevelChecker::Options& o, int level,
+                            const std::vector<std::vector<int>>& assignments, const std::vector<PlayTask>& tasks,
+                            PlaySlots& slots) {
+  std::vector<int> results(tasks.size(), static_cast<int>(LevelChecker::Outcome::NotPlayable));
+  std::map<pid_t, std::size_t> running;
+  auto reap = [&](int flags) {
+    int status = 0;
+    for (pid_t done; (done = waitpid(-1, &status, flags)) > 0;) {
+      const auto it = running.find(done);
+      if (it == running.end()) continue;
+      results[it->second] = WIFEXITED(status) ? WEXITSTATUS(status) : 3;
+      slots.GiveBackFor(status);
+      running.erase(it);
+      if (flags == 0 && running.empty()) return;
+    }
+  };
+  for (std::size_t t = 0; t < tasks.size(); ++t) {
+    slots.Take();
+    reap(WNOHANG);
+    std::fflush(nullptr);
+    const pid_t child = fork();
+    if (child == 0) {
+      std::optional<HandDrags> hand;
+      if (tasks[t].hand) hand.emplace(*tasks[t].hand);
+      const auto outcome = PlayLoaded(game, o, level, assignments[tasks[t].assignment], nullptr, hand ? &*hand : nullptr);
+      slots.GiveBack();
+      _exit(static_cast<int>(outcome));
+    }
+    if (child < 0) {
+      slots.GiveBack();
+      continue;
+    }
+    running[child] = t;
+  }
+  while (!running.empty()) reap(0);
+  return results;
+}
+
+// A seed of its own for every replay, so that adding a level or an assignment changes no other.
+std::uint64_t ReplaySeed(std::uint64_t seed, int level, std::size_t assignment, int replay) {
+  std::uint64_t h = seed ^ 0x9E3779B97F4A7C15ull;
+  for (const std::uint64_t part : {static_cast<std::uint64_t>(level), static_cast<std::uint64_t>(assignment),
+                                   static_cast<std::uint64_t>(replay)}) {
+    h ^= part + 0x9E3779B97F4A7C15ull + (h << 6) + (h >> 2);
+    h *= 0xBF58476D1CE4E5B9ull;
+  }
+  return h;
+}
+
+// The losing assignments worth replaying by hand: first those one rope away from a win (the
+// ones a small slip could turn), in a seeded order, then the others.
+std::vector<std::size_t> LosersToTest(const std::vector<std::vector<int>>& assignments, const std::vector<int>& results,
+                                      const std::vector<std::size_t>& winners, int count, std::uint64_t seed) {
+  std::vector<std::size_t> near, far;
+  for (std::size_t a = 0; a < assignments.size(); ++a) {
+    if (results[a] != static_cast<int>(LevelChecker::Outcome::Lost)) continue;
+    const bool oneAway = std::any_of(winners.begin(), winners.end(), [&](std::size_t w) {
+      std::size_t differ = 0;
+      for (std::size_t r = 0; r < assignments[a].size(); ++r) differ += assignments[a][r] != assignments[w][r];
+      return differ == 1;
+    });
+    (oneAway ? near : far).push_back(a);
+  }
+  std::mt19937_64 random(seed);
+  std::shuffle(near.begin(), near.end(), random);
+  std::shuffle(far.begin(), far.end(), random);
+  near.insert(near.end(), far.begin(), far.end());
+  if (near.size() > static_cast<std::size_t>(count)) near.resize(static_cast<std::size_t>(count));
+  return near;
+}
+
+constexpr int kWinnersTested = 4;
+
+}  // namespace
+
+LevelChecker::LevelChecker(Options options) : options_(std::move(options)) {}
+
+LevelChecker::Outcome LevelChecker::Play(const Options& o, int level, const std::vector<int>& assignment,
+                                         std::string* finalPoses, std::optional<std::uint64_t> handSeed) {
+  ScratchFolder data;
+  Game game(PlayOptions(o, data.Path()));
+  if (!StartAtLevel(game, o, data.Path(), level)) return Outcome::NotPlayable;
+  std::optional<HandDrags> hand;
+  if (handSeed) hand.emplace(*handSeed);
+  const Outcome outcome = PlayLoaded(game, o, level, assignment, finalPoses, hand ? &*hand : nullptr);
+  game.Quit();
+  return outcome;
+}
 
 std::vector<std::string> LevelChecker::Run(std::vector<std::string>& report) {
   std::vector<std::string> failures;
@@ -420,109 +573,241 @@ void LevelChecker::CheckStartUp(std::vector<std::string>& failures, std::vector<
   game.Quit();
 }
 
+void LevelChecker::SolveLevel(int level, PlaySlots& slots, const fs::path& results) const {
+  std::ofstream out(results);
+  const auto started = std::chrono::steady_clock::now();
+  ScratchFolder data;
+  Game game(PlayOptions(options_, data.Path()));
+  // Loading is work like a play: it waits for a slot too.
+  slots.Take();
+  const bool loaded = StartAtLevel(game, options_, data.Path(), level);
+  const std::size_t ropes = loaded ? GameplayManager::Instance()->currentRopeUnits.size() : 0;
+  const int lockers = loaded ? static_cast<int>(FreeLockers().size()) : 0;
+  std::vector<int> recorded;
+  if (loaded) {
+    const auto& list = LevelManager::Instance()->levels;
+    if (const auto& chosen = list.at(LevelManager::Instance()->PositionFor(level))) recorded = chosen->winningAssignment;
+    std::vector<std::string> touch;
+    CheckTouchTargets(levelFiles_.at(static_cast<std::size_t>(level - 1)), touch);
+    for (const auto& line : touch) out << "fail " << line << "\n";
+  }
+  slots.GiveBack();
+  out << "ropes " << ropes << "\nlockers " << lockers << "\nrecorded " << Listed(recorded) << "\n";
+  if (ropes == 0) return;
+  const auto assignments = Assignments(ropes, lockers);
+  std::vector<PlayTask> tasks;
+  for (std::size_t a = 0; a < assignments.size(); ++a) tasks.push_back({a, std::nullopt});
+  const auto outcomes = PlayForked(game, options_, level, assignments, tasks, slots);
+  out << "results " << Listed(outcomes) << "\n";
+  if (options_.fairness) {
+    std::vector<std::size_t> winners;
+    const auto recordedAt = std::find(assignments.begin(), assignments.end(), recorded);
+    if (recordedAt != assignments.end() && outcomes[static_cast<std::size_t>(recordedAt - assignments.begin())] == 0)
+      winners.push_back(static_cast<std::size_t>(recordedAt - assignments.begin()));
+    for (std::size_t a = 0; a < assignments.size() && winners.size() < kWinnersTested; ++a)
+      if (outcomes[a] == 0 && std::find(winners.begin(), winners.end(), a) == winners.end()) winners.push_back(a);
+    std::vector<std::size_t> tested = winners;
+    for (std::size_t a : LosersToTest(assignments, outcomes, winners, options_.losersTested, ReplaySeed(options_.seed, level, 0, -1)))
+      tested.push_back(a);
+    std::vector<PlayTask> replays;
+    for (std::size_t a : tested)
+      for (int r = 0; r < options_.fairReplays; ++r) replays.push_back({a, ReplaySeed(options_.seed, level, a, r)});
+    const auto replayed = PlayForked(game, options_, level, assignments, replays, slots);
+    for (std::size_t t = 0; t < tested.size(); ++t) {
+      int won = 0, lost = 0, untied = 0;
+      std::string broken;  // the replays that turned the outcome, to play again with --hand
+      const int expected = outcomes[tested[t]];
+      for (int r = 0; r < options_.fairReplays; ++r) {
+        const int result = replayed[t * static_cast<std::size_t>(options_.fairReplays) + static_cast<std::size_t>(r)];
+        (result == 0 ? won : result == 1 ? lost : untied) += 1;
+        if (result != expected && result != 3) {
+          broken += ' ';
+          broken += std::to_string(ReplaySeed(options_.seed, level, tested[t], r));
+        }
+      }
+      out << "fair " << tested[t] << " " << won << " " << lost << " " << untied << broken << "\n";
+    }
+  }
+  out << "seconds " << std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count() << "\n";
+  game.Quit();
+}
+
+namespace {
+
+// What one level's solving process wrote, read back.
+struct SolvedLevel {
+  std::size_t ropes = 0;
+  int lockers = 0;
+  std::vector<int> recorded, results;
+  std::vector<std::string> failures;
+  struct Fair {
+    std::size_t assignment;
+    int won, lost, untied;
+    std::vector<std::uint64_t> broken;
+  };
+  std::vector<Fair> fair;
+  double seconds = 0;
+  bool complete = false;
+};
+
+SolvedLevel ReadSolved(const fs::path& file) {
+  SolvedLevel solved;
+  std::ifstream in(file);
+  for (std::string line; std::getline(in, line);) {
+    const auto space = line.find(' ');
+    const std::string key = line.substr(0, space);
+    const std::string rest = space == std::string::npos ? "" : line.substr(space + 1);
+    std::istringstream values(rest);
+    if (key == "fail") solved.failures.push_back(rest);
+    if (key == "ropes") values >> solved.ropes;
+    if (key == "lockers") values >> solved.lockers;
+    if (key == "recorded") solved.recorded = ParseList(rest);
+    if (key == "results") solved.results = ParseList(rest);
+    if (key == "fair") {
+      SolvedLevel::Fair f{};
+      values >> f.assignment >> f.won >> f.lost >> f.untied;
+      for (std::uint64_t seed; values >> seed;) f.broken.push_back(seed);
+      solved.fair.push_back(f);
+    }
+    if (key == "seconds") {
+      values >> solved.seconds;
+      solved.complete = true;
+    }
+  }
+  return solved;
+}
+
+// The figures of one solved level, its failures and its report lines; what the ramp needs.
+LevelRamp::Step Judge(const LevelChecker::Options& o, const std::string& file, int level, const SolvedLevel& solved,
+                      std::vector<std::string>& failures, std::vector<std::string>& report) {
+  const std::string name = file + ": level " + std::to_string(level);
+  for (const auto& line : solved.failures) failures.push_back(line);
+  const auto assignments = Assignments(solved.ropes, solved.lockers);
+  if (!solved.complete || solved.results.size() != assignments.size()) {
+    failures.push_back(solved.ropes == 0 && solved.complete ? name + " has no rope to play"
+                                                            : name + ": its solving process ended before its figures were out");
+    return {file, -1, 0};
+  }
+  int wins = 0, unplayable = 0, fewest = -1;
+  for (std::size_t a = 0; a < assignments.size(); ++a) {
+    const int tied = static_cast<int>(std::count_if(assignments[a].begin(), assignments[a].end(), [](int l) { return l >= 0; }));
+    if (solved.results[a] == 3) {
+      // A drag that ends on another locker on its way is not a choice the player has; only the
+      // ride with nothing tied must always be playable.
+      ++unplayable;
+      if (tied == 0)
+        failures.push_back(file + ": the ride with nothing tied could not be played (tiedown levels play " +
+                           std::to_string(level) + " with -1 for every rope and --trace shows why)");
+    }
+    if (solved.results[a] != 0) continue;
+    ++wins;
+    if (tied == 0) failures.push_back(file + ": the ride wins with nothing tied");
+    if (fewest < 0 || tied < fewest) fewest = tied;
+  }
+  if (wins == 0) failures.push_back(file + ": no assignment of ropes to lockers wins");
+  const auto replay = std::find(assignments.begin(), assignments.end(), solved.recorded);
+  if (replay == assignments.end())
+    failures.push_back(file + ": its \"winningAssignment\" is not one of its assignments (one entry per rope, a free locker or -1)");
+  else if (solved.results[static_cast<std::size_t>(replay - assignments.begin())] != 0)
+    failures.push_back(file + ": its \"winningAssignment\" does not win");
+  const int playable = static_cast<int>(assignments.size()) - unplayable;
+  const double share = static_cast<double>(wins) / std::max(1, playable);
+  char line[400];
+  std::snprintf(line, sizeof line, "%s: %zu assignments (%d not playable by a drag), %d win (share %.3f), fewest ropes to win %d, %.1f s",
+                name.c_str(), assignments.size(), unplayable, wins, share, fewest, solved.seconds);
+  report.push_back(line);
+  // The first is the one to record; the rest show an author what else wins, the fewest ropes first.
+  std::string others;
+  int listed = 0;
+  for (std::size_t a = 0; a < assignments.size(); ++a) {
+    if (solved.results[a] != 0) continue;
+    if (listed++ == 0) report.push_back(file + ": first winning assignment [" + Listed(assignments[a]) + "]");
+    else if (listed <= 9) others += " [" + Listed(assignments[a]) + "]";
+  }
+  if (!others.empty()) report.push_back(file + ": also wins" + others + (listed > 9 ? " and more" : ""));
+  if (o.fairness) {
+    // Each tested assignment on its own: a sure win cannot make up for a knife-edge one.
+    int winReplays = 0, won = 0, loseReplays = 0, lost = 0, untied = 0;
+    for (const auto& f : solved.fair) {
+      const bool winner = solved.results[f.assignment] == 0;
+      const int played = f.won + f.lost;
+      const int kept = winner ? f.won : f.lost;
+      (winner ? winReplays : loseReplays) += played;
+      (winner ? won : lost) += kept;
+      untied += f.untied;
+      if (played == 0 || kept < o.fairShare * played) {
+        std::snprintf(line, sizeof line, "%s: [%s] %s in %d of %d hand-like replays (%d more did not tie as meant), under %.0f%%; replay one with --hand",
+                      name.c_str(), Listed(assignments[f.assignment]).c_str(), winner ? "wins" : "loses", kept, played,
+                      f.untied, o.fairShare * 100);
+        std::string seeds;
+        for (std::size_t b = 0; b < f.broken.size() && b < 3; ++b) {
+          seeds += ' ';
+          seeds += std::to_string(f.broken[b]);
+        }
+        failures.push_back(line + seeds);
+      }
+    }
+    std::snprintf(line, sizeof line, "%s: fairness: winning assignments won %d of %d hand-like replays, losing ones lost %d of %d (%d replays did not tie as meant)",
+                  name.c_str(), won, winReplays, lost, loseReplays, untied);
+    report.push_back(line);
+  }
+  return {file, fewest, share};
+}
+
+}  // namespace
+
 void LevelChecker::Solve(std::vector<std::string>& failures, std::vector<std::string>& report) {
   const unsigned workers = options_.workers ? options_.workers : std::max(1u, std::thread::hardware_concurrency());
-  std::vector<LevelFigures> figures;
-  for (std::size_t index = 0; index < levelFiles_.size(); ++index) {
-    const int level = static_cast<int>(index) + 1;
-    LevelFigures f;
-    f.file = levelFiles_[index];
-    const auto started = std::chrono::steady_clock::now();
-    std::size_t ropes = 0;
-    int lockers = 0;
-    std::vector<int> recorded;
-    {
-      ScratchFolder data;
-      Game game(GameOptions(options_, data.Path()));
-      if (StartAtLevel(game, options_, data.Path(), level)) {
-        ropes = GameplayManager::Instance()->currentRopeUnits.size();
-        lockers = static_cast<int>(FreeLockers().size());
-        if (const auto& chosen = LevelManager::Instance()->levels.at(index)) recorded = chosen->winningAssignment;
-        CheckTouchTargets(f.file, failures);
-      }
-      game.Quit();
+  std::vector<int> levels = options_.onlyLevels;
+  if (levels.empty())
+    for (std::size_t i = 0; i < levelFiles_.size(); ++i) levels.push_back(static_cast<int>(i) + 1);
+  for (int level : levels)
+    if (level < 1 || static_cast<std::size_t>(level) > levelFiles_.size()) {
+      failures.push_back("there is no level " + std::to_string(level) + " to solve: the list has " +
+                         std::to_string(levelFiles_.size()));
+      return;
     }
-    if (ropes == 0) {
-      failures.push_back(f.file + ": level " + std::to_string(level) + " has no rope to play");
-      continue;
-    }
-    std::vector<std::vector<int>> assignments;
-    std::vector<int> current(ropes, -1);
-    std::vector<bool> used(static_cast<std::size_t>(lockers), false);
-    Enumerate(0, ropes, lockers, current, used, assignments);
-    // A child process per assignment: each plays in a fresh game, so the singletons and the
-    // physics world of one ride never reach another, and they run side by side.
-    std::map<pid_t, std::size_t> running;
-    std::vector<int> results(assignments.size(), 3);
-    std::size_t next = 0;
-    while (next < assignments.size() || !running.empty()) {
-      while (next < assignments.size() && running.size() < workers) {
-        const pid_t child = fork();
-        if (child == 0) {
-          // The children's game logs would bury the figures; their result is the exit code.
-          if (std::freopen("/dev/null", "w", stdout) == nullptr) _exit(3);
-          _exit(PlayAssignment(options_, level, assignments[next]));
-        }
-        if (child < 0) {
-          results[next++] = 3;
-          continue;
-        }
-        running[child] = next++;
-      }
-      int status = 0;
-      const pid_t done = wait(&status);
-      if (done <= 0) break;
-      results[running[done]] = WIFEXITED(status) ? WEXITSTATUS(status) : 3;
-      running.erase(done);
-    }
-    f.assignments = static_cast<int>(assignments.size());
-    for (std::size_t a = 0; a < assignments.size(); ++a) {
-      const int tied = static_cast<int>(std::count_if(assignments[a].begin(), assignments[a].end(), [](int l) { return l >= 0; }));
-      if (results[a] == 3) {
-        // A drag that ends on another locker on its way is not a choice the player has; only the
-        // ride with nothing tied must always be playable.
-        ++f.unplayable;
-        if (tied == 0)
-          failures.push_back(f.file + ": the ride with nothing tied could not be played (tiedown levels play " +
-                             std::to_string(level) + " with -1 for every rope and --trace shows why)");
-      }
-      if (results[a] != 0) continue;
-      ++f.wins;
-      if (tied == 0) f.untiedWins = true;
-      if (f.fewestRopesToWin < 0 || tied < f.fewestRopesToWin) f.fewestRopesToWin = tied;
-    }
-    f.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-    if (f.wins == 0) failures.push_back(f.file + ": no assignment of ropes to lockers wins");
-    const auto replay = std::find(assignments.begin(), assignments.end(), recorded);
-    if (replay == assignments.end())
-      failures.push_back(f.file + ": its \"winningAssignment\" is not one of its assignments (one entry per rope, a free locker or -1)");
-    else if (results[static_cast<std::size_t>(replay - assignments.begin())] != 0)
-      failures.push_back(f.file + ": its \"winningAssignment\" does not win");
-    if (f.untiedWins) failures.push_back(f.file + ": the ride wins with nothing tied");
-    const double share = static_cast<double>(f.wins) / std::max(1, f.assignments - f.unplayable);
-    char line[256];
-    std::snprintf(line, sizeof line,
-                  "%s: level %d: %d assignments (%d not playable by a drag), %d win (share %.2f), fewest ropes to win %d, %.1f s",
-                  f.file.c_str(), level, f.assignments, f.unplayable, f.wins, share, f.fewestRopesToWin, f.seconds);
-    report.push_back(line);
-    for (std::size_t a = 0; a < assignments.size(); ++a) {
-      if (results[a] != 0) continue;
-      std::string won = f.file + ": first winning assignment [";
-      for (std::size_t r = 0; r < assignments[a].size(); ++r) won += (r ? ", " : "") + std::to_string(assignments[a][r]);
-      report.push_back(won + "]");
-      break;
-    }
-    if (!figures.empty()) {
-      const LevelFigures& before = figures.back();
-      const double previous = static_cast<double>(before.wins) / std::max(1, before.assignments - before.unplayable);
-      if (share > previous + options_.rampTolerance) {
-        std::snprintf(line, sizeof line, "%s: level %d is easier than level %d: winning share %.2f after %.2f (tolerance %.2f)",
-                      f.file.c_str(), level, level - 1, share, previous, options_.rampTolerance);
-        failures.push_back(line);
-      }
-    }
-    figures.push_back(f);
+  const auto started = std::chrono::steady_clock::now();
+  ScratchFolder scratch;
+  PlaySlots slots(workers);
+  if (!slots.Usable()) {
+    failures.push_back("the solver could not make the pipe its plays share");
+    return;
   }
+  // A process per level, each loading its level once and forking its plays from there; they all
+  // draw on the same slots, so a level with many assignments spreads over every core while the
+  // next levels load. One more process than slots keeps a loaded level waiting for each one.
+  auto resultsOf = [&](int level) { return scratch.Path() / ("level_" + std::to_string(level) + ".txt"); };
+  std::size_t next = 0, running = 0;
+  while (next < levels.size() || running > 0) {
+    while (next < levels.size() && running < workers + 1) {
+      std::fflush(nullptr);
+      const pid_t host = fork();
+      if (host == 0) {
+        // The games' logs would bury the figures.
+        if (std::freopen("/dev/null", "w", stdout) == nullptr) _exit(3);
+        SolveLevel(levels[next], slots, resultsOf(levels[next]));
+        std::fflush(nullptr);
+        _exit(0);
+      }
+      ++next;
+      if (host > 0) ++running;
+    }
+    int status = 0;
+    if (wait(&status) <= 0) break;
+    --running;
+  }
+  std::vector<LevelRamp::Step> ramp;
+  for (int level : levels)
+    ramp.push_back(Judge(options_, levelFiles_[static_cast<std::size_t>(level - 1)], level, ReadSolved(resultsOf(level)), failures, report));
+  char line[160];
+  std::snprintf(line, sizeof line, "solver: %zu levels in %.1f s with %u plays at once", levels.size(),
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count(), workers);
+  report.push_back(line);
+  if (levels.size() != levelFiles_.size()) return;
+  const LevelRamp rules(options_.rampTolerance);
+  for (const auto& l : rules.Summary(ramp)) report.push_back(l);
+  for (const auto& l : rules.Breaks(ramp)) failures.push_back(l);
 }
 
 }  // namespace tiedown

@@ -32,7 +32,7 @@ int PlayLevel(const CommandLine& cl) {
   play.assetDir = AssetDirOf(cl);
   play.scene = cl.scene;
   play.trace = cl.playTrace;
-  const auto outcome = LevelChecker::Play(play, *cl.levelsPlay, cl.playAssignment);
+  const auto outcome = LevelChecker::Play(play, *cl.levelsPlay, cl.playAssignment, nullptr, cl.playHand);
   const char* said = outcome == LevelChecker::Outcome::Won    ? "won"
                      : outcome == LevelChecker::Outcome::Lost ? "lost"
                                                               : "could not be played as given";
@@ -45,6 +45,11 @@ int CheckLevels(const CommandLine& cl) {
   check.assetDir = AssetDirOf(cl);
   check.scene = cl.scene;
   check.solve = cl.levelsSolve;
+  check.fairness = cl.levelsFair;
+  check.workers = cl.levelsJobs.value_or(0);
+  check.onlyLevels = cl.levelsOnly;
+  check.seed = cl.seed.value_or(1);
+  if (cl.levelsReplays) check.fairReplays = *cl.levelsReplays;
   std::vector<std::string> report;
   const auto failures = LevelChecker(check).Run(report);
   for (const auto& line : report) std::printf("%s\n", line.c_str());

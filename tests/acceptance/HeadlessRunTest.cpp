@@ -289,7 +289,7 @@ TEST(HeadlessRunTest, BadLevelDataIsOneClearErrorBeforeAnythingRuns) {
       {"levels/level_03.json", "\"travelTime\": 8.0", "\"travelTime\": 0",
        "assets/levels/level_03.json: /objects/0/components/0/travelTime: expected a number above 0, got 0.0\n"},
       {"scenes/game.scene.json", "\"repeatFromId\": 2", "\"repeatFromId\": 99",
-       "/repeatFromId: 99 is outside the level list: the 0-based position the repeat starts from, 0 to 20 for 21 levels\n"},
+       "/repeatFromId: 99 is outside the level list: the 0-based position the repeat starts from, 0 to 39 for 40 levels\n"},
       // Level 1 with no rope to pick up, nor for the hint to point at.
       {"levels/level_01.json", "\"id\": \"rope0\",", "\"id\": \"rope0\", \"active\": false,",
        "/levelSetup: expected a set-up with a rope unit (a RopeUnit on an active object), assets/levels/level_01.json has none\n"},

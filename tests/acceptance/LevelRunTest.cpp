@@ -222,8 +222,9 @@ TEST(LevelRunTest, GoingHomeBeforeTheGameOverWindowArrivesKeepsItClosed) {
 // A player at the largest stored level and attempt count wins once more. Both stay at the
 // largest 32-bit value, with one warning each, and the reports carry it: one more would wrap
 // to a negative level, which the next launch reads as a broken store and starts over from 1.
-// With the repeat starting at position 0 the 21 levels cycle whole, so stored level 2147483647
-// loads position (2147483647 - 1) mod 21 = 0: level 1, which the script wins.
+// With the list cut to its first two levels and the repeat starting at position 0 they cycle
+// whole, so stored level 2147483647 loads position (2147483647 - 1) mod 2 = 0: level 1, which
+// the script wins.
 TEST(LevelRunTest, AWinAtTheLargestStoredLevelAndAttemptCountKeepsBoth) {
   constexpr int kLargest = 2147483647;
   test::TempDir assets, data;
@@ -233,6 +234,9 @@ TEST(LevelRunTest, AWinAtTheLargestStoredLevelAndAttemptCountKeepsBoth) {
   const auto at = text.find("\"repeatFromId\": 2");
   ASSERT_NE(at, std::string::npos);
   text.replace(at, std::string("\"repeatFromId\": 2").size(), "\"repeatFromId\": 0");
+  const auto third = text.find(", \"levels/level_03.level.json\"");
+  ASSERT_NE(third, std::string::npos);
+  text.erase(third, text.find(']', third) - third);
   test::WriteFile(scene, text);
   {  // a returning player's store, as sqlite3 would leave it
     Log log;

@@ -116,18 +116,19 @@ class LevelRun {
   Game game_;
 };
 
-// Level 5 has two ropes and two lockers. With the second rope on the lower locker, the first
+// Level 13 has two ropes and lockers low and high on the middle post (and one across the bed).
+// With the second rope on the lower locker, the first
 // one dragged onto that locker and let go there springs back to where it waits. A locker's
 // own collider is off while it holds a rope, so the level is given a catch area around the
 // lower locker (a larger collider passing its pointer events on to the locker), through
 // which the pointer reaches it all the same.
 TEST(RopeRunTest, AnOccupiedLockerTakesNoSecondRope) {
-  ChangedAssets assets("level_05.json", [](nlohmann::ordered_json& level) {
+  ChangedAssets assets("level_13.json", [](nlohmann::ordered_json& level) {
     level["objects"].push_back(nlohmann::ordered_json::parse(R"({"id": "locker0Catch", "name": "CatchArea",
         "parent": "#locker0", "components": [{"type": "SphereCollider", "trigger": true, "radius": 0.5},
         {"type": "OnMouseRedirector", "target": "#locker0"}]})"));
   });
-  LevelRun run(assets.Path(), 5);
+  LevelRun run(assets.Path(), 13);
   Locker& lower = run.LockerAt(0);
   const Vec3 lowerAt = lower.GetTransform().Position();
   run.Drag(run.Rope(1), lowerAt);
@@ -151,7 +152,8 @@ TEST(RopeRunTest, AnOccupiedLockerTakesNoSecondRope) {
 
 // An untied rope is out of the simulation until its lock end is grabbed; carried, it passes
 // through everything; tied, it collides again; let go, it springs back and leaves. Two players
-// tying level 5's crossed win by different ways, at different paces, see the same ride to the bit.
+// tying level 27's passenger crossed (low rope high, high rope low) by different ways, at
+// different paces, see the same ride to the bit.
 TEST(RopeRunTest, ARopeIsSimulatedOnlyOnceHandledAndTheRideOwesNothingToTheWayItWasTied) {
   struct Way {
     float overY;
@@ -160,7 +162,7 @@ TEST(RopeRunTest, ARopeIsSimulatedOnlyOnceHandledAndTheRideOwesNothingToTheWayIt
   };
   std::vector<std::string> rides;
   for (const Way way : {Way{3.2f, 24, 0.2}, Way{2.6f, 17, 0.9}}) {
-    LevelRun run(fs::path(TIEDOWN_SOURCE_DIR) / "assets", 5);
+    LevelRun run(fs::path(TIEDOWN_SOURCE_DIR) / "assets", 27);
     RopeUnit& low = run.Rope(0);
     RopeUnit& high = run.Rope(1);
     EXPECT_FALSE(low._rope->InWorld() || high._rope->InWorld()) << "untied, nothing is simulated";

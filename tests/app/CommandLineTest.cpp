@@ -51,6 +51,17 @@ TEST(CommandLineTest, ReadsTheLevelsCheck) {
   EXPECT_EQ(played.Value().levelsPlay, 3);
   EXPECT_EQ(played.Value().playAssignment, (std::vector<int>{0, -1, 2}));
   EXPECT_TRUE(played.Value().playTrace);
+  auto fair = CommandLine::Parse({"levels", "check", "--solve", "--fair", "--replays", "5", "--jobs", "4", "--level", "3",
+                                  "--level", "7", "--seed", "9"});
+  ASSERT_TRUE(fair.Ok()) << fair.ErrorMessage();
+  EXPECT_TRUE(fair.Value().levelsFair);
+  EXPECT_EQ(fair.Value().levelsReplays, 5);
+  EXPECT_EQ(fair.Value().levelsJobs, 4u);
+  EXPECT_EQ(fair.Value().levelsOnly, (std::vector<int>{3, 7}));
+  EXPECT_EQ(fair.Value().seed, 9u);
+  auto hand = CommandLine::Parse({"levels", "play", "3", "0", "--hand", "12"});
+  ASSERT_TRUE(hand.Ok()) << hand.ErrorMessage();
+  EXPECT_EQ(hand.Value().playHand, 12u);
 }
 
 TEST(CommandLineTest, ReadsTheUiCapture) {
@@ -122,6 +133,13 @@ TEST(CommandLineTest, RefusesWhatItCannotUse) {
       {{"levels", "play", "2", "0,-2"}, "levels play needs an assignment like 0,-1,1"},  // below -1
       {{"levels", "play", "2"}, "levels needs a sub-command"},                            // no assignment
       {{"levels", "check", "--trace"}, "unknown option \"--trace\""},
+      {{"levels", "check", "--fair"}, "levels check takes --fair, --jobs, --level and --seed only with --solve"},
+      {{"levels", "check", "--solve", "--replays", "3"}, "levels check takes --replays only with --fair"},
+      {{"levels", "check", "--solve", "--jobs", "0"}, "--jobs needs a whole number of 1 or more, got \"0\""},
+      {{"levels", "check", "--solve", "--level", "x"}, "--level needs a whole number of 1 or more, got \"x\""},
+      {{"levels", "play", "2", "0", "--seed", "3"}, "levels check, play and vary take only"},
+      {{"levels", "play", "2", "0", "--hand", "-3"}, "--hand needs a whole number, got \"-3\""},
+      {{"levels", "check", "--hand", "3"}, "unknown option \"--hand\""},
       {{"levels", "vary", "--trials", "0"}, "--trials needs a whole number of 1 or more, got \"0\""},
       {{"levels", "check", "--trials", "3"}, "unknown option \"--trials\""},
       {{"ui", "capture", "s.json"}, "ui needs a sub-command"},

@@ -128,7 +128,7 @@ TEST(LevelPlayTest, TellsAWonRideFromALostOne) {
 }
 
 // At the largest stored level a win leaves the number where it was, and is still a win. With
-// the repeat from position 0 that level is level 1 ((2147483647 - 1) mod 21 = 0).
+// the repeat from position 0 that level is level 7 ((2147483647 - 1) mod 40 = 6, its position).
 TEST(LevelPlayTest, AWinAtTheLargestStoredLevelIsAWin) {
   test::TempDir dir;
   const fs::path assets = dir / "assets";
@@ -155,10 +155,10 @@ TEST(LevelDataCheckTest, RefusesEachBadValueWithOneLineNamingItsFilePathAndRange
        "/components/0/maxMovementSpeed: expected a number above 0, got -7.0"},
       {"scenes/game.scene.json", "\"travelTime\": 8, \"maxMovementSpeed\": 3", "\"travelTime\": 0, \"maxMovementSpeed\": 3",
        "/components/1/travelTime: expected a number above 0, got 0.0"},
-      {"scenes/game.scene.json", "\"repeatFromId\": 2", "\"repeatFromId\": 21",
-       "/components/0/repeatFromId: 21 is outside the level list: the 0-based position the repeat starts from, 0 to 20 for 21 levels"},
+      {"scenes/game.scene.json", "\"repeatFromId\": 2", "\"repeatFromId\": 40",
+       "/components/0/repeatFromId: 40 is outside the level list: the 0-based position the repeat starts from, 0 to 39 for 40 levels"},
       {"scenes/game.scene.json", "\"repeatFromId\": 2", "\"repeatFromId\": -1",
-       "/components/0/repeatFromId: -1 is outside the level list: the 0-based position the repeat starts from, 0 to 20 for 21 levels"},
+       "/components/0/repeatFromId: -1 is outside the level list: the 0-based position the repeat starts from, 0 to 39 for 40 levels"},
       {"scenes/game.scene.json", "\"repeatFromId\": 2", "\"repeatFromId\": 2, \"setCurrentLevelNum\": true",
        "/components/0/currentLevelNum: expected a level number from 1 to 2147483647, got 0"},
       {"scenes/game.scene.json", "\"levels\": [\"levels/level_01.level.json\"", "\"levels\": [null",
@@ -355,6 +355,60 @@ TEST(LevelReplayTest, AWholeRideEndsTheSameToTheBitInThisProcessAndAnother) {
   waitpid(child, &status, 0);
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
   EXPECT_EQ(first, other);
+}
+
+// Lines of a solver's report that must not depend on how the plays were spread over processes:
+// everything but the timings.
+std::vector<std::string> Figures(const std::string& output) {
+  std::vector<std::string> lines;
+  std::istringstream in(output);
+  for (std::string line; std::getline(in, line);) {
+    if (line.starts_with("solver: ") || (line.find("assignments") == std::string::npos && line.find("win") == std::string::npos))
+      continue;
+    lines.push_back(line.substr(0, line.rfind(", ")));
+  }
+  return lines;
+}
+
+// The pool hands each play's outcome back to its own assignment however many run at once, and a
+// hand-like replay is its seed's: the same figures with one play at a time or several.
+TEST(LevelSolverTest, GivesTheSameFiguresWithOnePlayAtATimeOrSeveral) {
+  const std::string assets = (fs::path(TIEDOWN_SOURCE_DIR) / "assets").string();
+  const std::string solve = "levels check --solve --fair --replays 2 --level 1 --level 2 --seed 3 --assets " + assets;
+  const CommandRun alone = Tiedown(solve + " --jobs 1");
+  const CommandRun together = Tiedown(solve + " --jobs 4");
+  EXPECT_EQ(alone.exitCode, 0) << alone.output;
+  EXPECT_EQ(Figures(alone.output), Figures(together.output)) << alone.output << together.output;
+  EXPECT_NE(alone.output.find("level 1: 2 assignments (0 not playable by a drag), 1 win (share 0.500), fewest ropes to win 1"),
+            std::string::npos)
+      << alone.output;
+  EXPECT_NE(alone.output.find("level 1: fairness: winning assignments won 2 of 2 hand-like replays, losing ones lost 2 of 2"),
+            std::string::npos)
+      << alone.output;
+}
+
+// A hand-like replay drags otherwise than the script (another press point on the lock end,
+// another pace, another wait) and the same way every time its seed is played.
+TEST(LevelSolverTest, AHandLikeReplayDiffersFromTheScriptAndRepeatsWithItsSeed) {
+  const std::string play = "levels play 1 0 --trace --assets " + (fs::path(TIEDOWN_SOURCE_DIR) / "assets").string();
+  // Where the press landed and how many frames the whole run took.
+  auto drags = [](const std::string& output) {
+    std::string seen;
+    std::istringstream in(output);
+    for (std::string line; std::getline(in, line);)
+      if (line.find("the press on the lock end at") != std::string::npos || line.find("Quit after") != std::string::npos)
+        seen += line + "\n";
+    return seen;
+  };
+  const CommandRun scripted = Tiedown(play);
+  const CommandRun hand = Tiedown(play + " --hand 11");
+  const CommandRun again = Tiedown(play + " --hand 11");
+  const CommandRun other = Tiedown(play + " --hand 12");
+  for (const CommandRun* run : {&scripted, &hand, &again, &other}) EXPECT_EQ(run->exitCode, 0) << run->output;
+  EXPECT_FALSE(drags(hand.output).empty()) << hand.output;
+  EXPECT_EQ(drags(hand.output), drags(again.output));
+  EXPECT_NE(drags(hand.output), drags(scripted.output));
+  EXPECT_NE(drags(hand.output), drags(other.output));
 }
 
 }  // namespace

@@ -6,7 +6,7 @@
 
 namespace tiedown {
 
-/// The local axis a capsule's length runs along. Values are stored in scene files.
+/// The local axis a capsule's or a cylinder's length runs along. Values are stored in scene files.
 enum class CapsuleAxis : std::int32_t {
   X = 0,
   Y = 1,

@@ -39,7 +39,7 @@ class Collider : public Behaviour {
 
   /// What the world builds for a collider.
   struct Shape {
-    enum class Kind { Box, Sphere, Capsule } kind = Kind::Box;
+    enum class Kind { Box, Sphere, Capsule, Cylinder } kind = Kind::Box;
     Vec3 size = Vec3::One();
     float radius = 0.5f;
     float height = 2;

@@ -17,19 +17,29 @@ using namespace physics_internal;
 
 namespace {
 
+// A number that names no axis (kept by the loader, with a warning) reads as Y.
+float Along(CapsuleAxis axis, Vec3 scale) { return axis == CapsuleAxis::X ? scale.x : axis == CapsuleAxis::Z ? scale.z : scale.y; }
+// A round cross-section stays round: the larger of the two scales across the axis.
+float Across(CapsuleAxis axis, Vec3 scale) {
+  return axis == CapsuleAxis::X ? std::max(scale.y, scale.z) : axis == CapsuleAxis::Z ? std::max(scale.x, scale.y) : std::max(scale.x, scale.z);
+}
+
 std::unique_ptr<btCollisionShape> BuildShape(const Collider::Shape& shape, Vec3 scale) {
   switch (shape.kind) {
     case Collider::Shape::Kind::Box:
       return std::make_unique<btBoxShape>(ToBt(Vec3::Scale(AbsScale(shape.size), scale) * 0.5f));
     case Collider::Shape::Kind::Sphere:
       return std::make_unique<btSphereShape>(std::fabs(shape.radius) * std::max({scale.x, scale.y, scale.z}));
+    case Collider::Shape::Kind::Cylinder: {
+      const float radius = std::fabs(shape.radius) * Across(shape.axis, scale);
+      const float half = std::fabs(shape.height) * Along(shape.axis, scale) * 0.5f;
+      if (shape.axis == CapsuleAxis::X) return std::make_unique<btCylinderShapeX>(btVector3(half, radius, radius));
+      if (shape.axis == CapsuleAxis::Z) return std::make_unique<btCylinderShapeZ>(btVector3(radius, radius, half));
+      return std::make_unique<btCylinderShape>(btVector3(radius, half, radius));
+    }
     case Collider::Shape::Kind::Capsule: {
-      // A number that names no axis (kept by the loader, with a warning) reads as Y.
-      const float along = shape.axis == CapsuleAxis::X ? scale.x : shape.axis == CapsuleAxis::Z ? scale.z : scale.y;
-      const float across = shape.axis == CapsuleAxis::X   ? std::max(scale.y, scale.z)
-                           : shape.axis == CapsuleAxis::Z ? std::max(scale.x, scale.y)
-                                                          : std::max(scale.x, scale.z);
-      const float radius = std::fabs(shape.radius) * across;
+      const float along = Along(shape.axis, scale);
+      const float radius = std::fabs(shape.radius) * Across(shape.axis, scale);
       const float cylinder = std::max(0.0f, std::fabs(shape.height) * along - 2 * radius);
       if (shape.axis == CapsuleAxis::X) return std::make_unique<btCapsuleShapeX>(radius, cylinder);
       if (shape.axis == CapsuleAxis::Z) return std::make_unique<btCapsuleShapeZ>(radius, cylinder);

@@ -3,6 +3,7 @@
 #include "platform/assets/ComponentRegistry.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/internal/CapsuleCollider.h"
+#include "platform/physics/internal/CylinderCollider.h"
 #include "platform/physics/RigidBody.h"
 #include "platform/physics/Rope.h"
 #include "platform/physics/internal/SphereCollider.h"
@@ -36,6 +37,10 @@ void RegisterPhysicsComponents(ComponentRegistry& registry) {
       .Field("radius", &CapsuleCollider::radius)
       .Field("height", &CapsuleCollider::height)
       .Field("axis", &CapsuleCollider::axis);
+  ColliderFields(registry.Component<CylinderCollider>("CylinderCollider"))
+      .Field("radius", &CylinderCollider::radius)
+      .Field("height", &CylinderCollider::height)
+      .Field("axis", &CylinderCollider::axis);
   registry.Component<Rope>("Rope")
       .Field("pin", &Rope::pin)
       .Field("lockEnd", &Rope::lockEnd)

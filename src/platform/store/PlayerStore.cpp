@@ -122,4 +122,14 @@ std::unique_ptr<IKeyValueStore> OpenPlayerStore(const fs::path& dataDir, Log& lo
   return std::move(opened.store);
 }
 
+std::unique_ptr<IKeyValueStore> ReadPlayerStoreIntoMemory(const fs::path& dataDir, Log& log) {
+  const fs::path file = dataDir / kPlayerStoreFileName;
+  std::error_code ec;
+  if (!fs::exists(file, ec)) return std::make_unique<MemoryKeyValueStore>();
+  auto read = SqliteKeyValueStore::ReadCopy(file);
+  if (read) return std::make_unique<MemoryKeyValueStore>(std::move(read).Value());
+  log.Warning("The saved data " + file.string() + " could not be read (" + read.ErrorMessage() + "); starting empty");
+  return std::make_unique<MemoryKeyValueStore>();
+}
+
 }  // namespace tiedown

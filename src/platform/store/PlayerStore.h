@@ -33,4 +33,9 @@ inline constexpr std::array<const char*, 8> kPlayerProgressKeys = {
 /// The log must outlive the store.
 std::unique_ptr<IKeyValueStore> OpenPlayerStore(const std::filesystem::path& dataDir, Log& log);
 
+/// What the player's store in `dataDir` holds, read into memory and never written back (empty
+/// when there is no file, with a warning when it cannot be read): for tools that play a saved
+/// state in many forked copies at once, which must share no open database.
+std::unique_ptr<IKeyValueStore> ReadPlayerStoreIntoMemory(const std::filesystem::path& dataDir, Log& log);
+
 }  // namespace tiedown
