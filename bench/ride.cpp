@@ -1,7 +1,7 @@
 // Two rides, both counted in game seconds per wall second (x real time).
 //
-// A whole headless level, as the level checker plays it: the last level's load, three ropes
-// dragged onto their lockers, a second of settling, then the ride to its end. The seconds are
+// A whole headless level, as the level checker plays it: the last level's load, its recorded win
+// (three ropes) dragged onto the lockers, a second of settling, then the ride to its end. The seconds are
 // those the physics world really advanced (counted at Bullet's own steps, load, drags and
 // settling included) over the wall time the whole level took, so a machine under load shows as
 // slower rather than hiding it in CPU time. Real time (1x) is the floor a shipped game must beat.
@@ -27,25 +27,56 @@
 #include "LevelChecker.h"
 #include "PeerRide.h"
 #include "RatioReport.h"
+#include "platform/assets/TextFile.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/scene/Time.h"
 
 namespace {
 
+// The last level of the scene's play order and the win its file records, read from the shipped
+// files so that the bench follows the levels as they are re-authored.
+struct RecordedLevel {
+  int number = 0;
+  std::vector<int> winning;
+  std::string error;
+};
+
+RecordedLevel LastShippedLevel(const std::filesystem::path& assets) {
+  auto scene = tiedown::ReadJsonFile(assets / "scenes/game.scene.json", "the game scene");
+  if (!scene) return {0, {}, scene.ErrorMessage()};
+  std::string last;
+  int count = 0;
+  for (const auto& object : scene.Value()["objects"])
+    for (const auto& component : object.value("components", tiedown::Json::array()))
+      if (component.value("type", "") == "LevelManager")
+        for (const auto& file : component.value("levels", tiedown::Json::array())) {
+          last = file.get<std::string>();
+          ++count;
+        }
+  if (count == 0) return {0, {}, "the game scene lists no levels"};
+  auto level = tiedown::ReadJsonFile(assets / last, last);
+  if (!level) return {0, {}, level.ErrorMessage()};
+  return {count, level.Value().value("winningAssignment", std::vector<int>{}), {}};
+}
+
 void BM_WholeLevelWithThreeRopesTied(benchmark::State& state) {
   tiedown::LevelChecker::Options options;
   options.assetDir = std::filesystem::path(TIEDOWN_SOURCE_DIR) / "assets";
-  const std::vector<int> winning{0, 2, 4};
+  const RecordedLevel level = LastShippedLevel(options.assetDir);
+  if (!level.error.empty()) {
+    state.SkipWithError(level.error.c_str());
+    return;
+  }
   // Every PhysicsWorld step is kSubsteps calls of Bullet's, each a share of the fixed step.
   const double secondsPerCall = tiedown::Time{}.FixedDeltaTime() / tiedown::PhysicsWorld::kSubsteps;
   double simulated = 0, wall = 0;
   for (auto _ : state) {
     tiedown::bench::BulletStepClock steps;
     const auto start = std::chrono::steady_clock::now();
-    const auto outcome = tiedown::LevelChecker::Play(options, 21, winning);
+    const auto outcome = tiedown::LevelChecker::Play(options, level.number, level.winning);
     wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     simulated += static_cast<double>(steps.Calls()) * secondsPerCall;
-    if (outcome != tiedown::LevelChecker::Outcome::Won) state.SkipWithError("level 21's recorded win did not win");
+    if (outcome != tiedown::LevelChecker::Outcome::Won) state.SkipWithError("the last level's recorded win did not win");
   }
   state.counters["game_s"] = simulated / static_cast<double>(state.iterations());
   state.counters["x_real_time"] = wall > 0 ? simulated / wall : 0;
