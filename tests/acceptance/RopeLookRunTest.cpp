@@ -57,6 +57,7 @@ void ExpectAtRest(const RopeUnit& rope) {
   EXPECT_FALSE(rope.tweening);
   EXPECT_FALSE(rope.blocked);
   EXPECT_FALSE(rope.CurrentLocker());
+  EXPECT_FALSE(rope._rope->InWorld()) << "a rope at rest is out of the simulation";
   const Transform& lock = rope._lock->GetTransform();
   EXPECT_EQ(lock.Parent(), &rope.GetTransform());
   EXPECT_LT(Vec3::Distance(lock.LocalPosition(), rope.lockDefaultLocalPosition), 1e-4f);
