@@ -52,6 +52,9 @@ PhysicsWorld::Impl::Impl()
     : dispatcher(&configuration),
       world(&dispatcher, &broadphase, &solver, &configuration) {
   world.getPairCache()->setOverlapFilterCallback(&contactPairs);
+  // Only the contacts: closest-point queries stay on the general path.
+  dispatcher.registerCollisionCreateFunc(CAPSULE_SHAPE_PROXYTYPE, BOX_SHAPE_PROXYTYPE, &capsuleOnBox);
+  dispatcher.registerCollisionCreateFunc(BOX_SHAPE_PROXYTYPE, CAPSULE_SHAPE_PROXYTYPE, &boxUnderCapsule);
   world.setGravity(btVector3(0, kGravity, 0));
   world.getSolverInfo().m_numIterations = kSolverIterations;
 }

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/physics/internal/CapsuleBoxContact.h"
 #include "platform/physics/internal/PhysicsEntries.h"
 #include "platform/physics/PhysicsWorld.h"
 
@@ -129,6 +130,9 @@ struct PhysicsWorld::Impl {
   // Before the broadphase, whose pair cache points at it.
   ContactPairs contactPairs;
   btDefaultCollisionConfiguration configuration;
+  // Before the dispatcher, which points at them: a rope's capsules against boxes, either order.
+  physics_internal::CapsuleBoxContact::Maker capsuleOnBox{false};
+  physics_internal::CapsuleBoxContact::Maker boxUnderCapsule{true};
   btCollisionDispatcher dispatcher;
   btDbvtBroadphase broadphase;
   btSequentialImpulseConstraintSolver solver;
