@@ -91,6 +91,8 @@ struct Pair {
 };
 
 constexpr btScalar kR = Pair::kRadius;
+// Bullet's default margin for a box: its edges and corners are rounded by it.
+constexpr btScalar kM = 0.04f;
 
 struct Pose {
   const char* name;
@@ -98,9 +100,7 @@ struct Pose {
   int count;
   btVector3 normal;
   btScalar depth;
-  // The general path finds the same normal and deepest depth. Not at edges and corners: it
-  // rounds them by the box's margin, where the box here is sharp to its full extents.
-  bool againstGeneral;
+  bool againstGeneral;  // the general path finds the same normal and deepest depth
 };
 
 const btVector3 kUp(0, 1, 0);
@@ -115,9 +115,10 @@ const Pose kPoses[] = {
     {"tilted on its lower cap", {0.3f, 0.59f, 0}, {0.3f + 0.2f, 0.59f + 0.35f, 0}, 1, kUp, -0.01f, true},
     {"standing on its cap", {0.2f, 0.59f, 0.1f}, {0.2f, 0.99f, 0.1f}, 1, kUp, -0.01f, true},
     {"under the bottom", {0.2f, -0.58f, 0.1f}, {0.2f, -0.98f, 0.3f}, 1, -kUp, -0.02f, true},
-    {"along an edge", {1.06f, 0.56f, -0.2f}, {1.06f, 0.56f, 0.2f}, 1, kEdgeOut, btScalar(0.06 * std::sqrt(2.0)) - kR, false},
-    {"across an edge", {1.06f, 0.56f, 0}, {1.06f, 0.56f, 0}, 1, kEdgeOut, btScalar(0.06 * std::sqrt(2.0)) - kR, false},
-    {"near a corner", kCorner + kDiagonal * 0.09f, kCorner + kDiagonal * 0.49f, 1, kDiagonal, -0.01f, false},
+    {"along an edge", {1.06f, 0.56f, -0.2f}, {1.06f, 0.56f, 0.2f}, 1, kEdgeOut, btScalar(0.1 * std::sqrt(2.0)) - kR - kM, true},
+    {"across an edge", {1.06f, 0.56f, 0}, {1.06f, 0.56f, 0}, 1, kEdgeOut, btScalar(0.1 * std::sqrt(2.0)) - kR - kM, true},
+    {"near a corner", kCorner + kDiagonal * 0.05f, kCorner + kDiagonal * 0.45f, 1, kDiagonal,
+     btScalar(0.05 + 0.04 * std::sqrt(3.0)) - kR - kM, true},
     {"a sphere (height 0)", {0.3f, 0.58f, 0.2f}, {0.3f, 0.58f, 0.2f}, 1, kUp, -0.02f, true},
     {"standing, sunk through its cap", {0.2f, 0.45f, 0}, {0.2f, 0.85f, 0}, 1, kUp, -0.05f - kR, true},
     {"lying, sunk halfway", {-0.2f, 0.5f, 0}, {0.2f, 0.5f, 0}, 2, kUp, -kR, true},
@@ -164,18 +165,21 @@ TEST(CapsuleBoxContactTest, ReportsOnlyWithinTheBreakingThreshold) {
   EXPECT_NEAR(tilted[0].depth, 0.002f, 1e-4f);
 }
 
-// A segment meeting an edge or a corner exactly, or a point of zero length on a face, has no
-// gap to take a direction from: it is pushed out along a face, a radius deep.
-TEST(CapsuleBoxContactTest, PushesOutASegmentMeetingTheBoxExactly) {
+// A segment meeting an edge or a corner of the box's core exactly, or a point of zero length
+// on a face of it, has no gap to take a direction from: it is pushed out along a face, or
+// across an edge by the general path, its radius and the margin deep.
+TEST(CapsuleBoxContactTest, PushesOutASegmentMeetingTheBoxCoreExactly) {
   Pair pair;
+  ASSERT_EQ(pair.boxShape.getMargin(), kM);
+  const btVector3 core = kCorner - btVector3(kM, kM, kM);
   const struct {
     btVector3 a, b;
   } cases[] = {
-      {kCorner, kCorner + btVector3(0.4f, 0, 0)},
-      {kCorner, kCorner},
-      {{1, 0.5f, -0.2f}, {1, 0.5f, 0.2f}},
-      {{0.3f, 0.5f, 0.2f}, {0.3f, 0.5f, 0.2f}},
-      {{1, 0.5f, 0}, {1.3f, 0.8f, 0}},
+      {core, core + btVector3(0.4f, 0, 0)},
+      {core, core},
+      {{core.x(), core.y(), -0.2f}, {core.x(), core.y(), 0.2f}},
+      {{0.3f, core.y(), 0.2f}, {0.3f, core.y(), 0.2f}},
+      {{core.x(), core.y(), 0}, {core.x() + 0.3f, core.y() + 0.3f, 0}},
   };
   for (const auto& c : cases)
     for (int axis = 0; axis < 3; ++axis) {
@@ -184,7 +188,7 @@ TEST(CapsuleBoxContactTest, PushesOutASegmentMeetingTheBoxExactly) {
       for (const Touch& t : found) {
         EXPECT_TRUE(std::isfinite(t.depth) && std::isfinite(t.normal.length2()) && std::isfinite(t.onBox.length2()));
         EXPECT_NEAR(t.normal.length(), 1, 1e-5f);
-        EXPECT_NEAR(t.depth, -kR, 1e-4f);
+        EXPECT_NEAR(t.depth, -kR - kM, 1e-3f);
       }
     }
 }

@@ -4,6 +4,10 @@
 #include <cmath>
 #include <new>
 
+#include <BulletCollision/NarrowPhaseCollision/btGjkEpaPenetrationDepthSolver.h>
+#include <BulletCollision/NarrowPhaseCollision/btGjkPairDetector.h>
+#include <BulletCollision/NarrowPhaseCollision/btVoronoiSimplexSolver.h>
+
 namespace tiedown::physics_internal {
 
 namespace {
@@ -90,17 +94,21 @@ struct Reporter {
   const btTransform& box;
   /// The manifold holds the box second: its normals point at the capsule, its points lie on the box.
   bool boxSecond;
+  /// The capsule's radius and the box's margin: how far the capsule's surface stands off the
+  /// segment, plus how far the box's surface stands off its core.
   btScalar radius;
+  btScalar margin;
   btScalar limit;
 
+  /// `onBox` on the box's core, which the box's surface stands `margin` off.
   void Report(const btVector3& normal, const btVector3& onBox, btScalar depth) const {
-    if (depth >= limit) return;
-    const btVector3 n = box.getBasis() * normal;
-    const btVector3 p = box * onBox;
+    if (depth < limit) ReportInWorld(box.getBasis() * normal, box * (onBox + normal * margin), depth);
+  }
+  void ReportInWorld(const btVector3& normal, const btVector3& onBox, btScalar depth) const {
     if (boxSecond)
-      out.addContactPoint(n, p, depth);
+      out.addContactPoint(normal, onBox, depth);
     else
-      out.addContactPoint(-n, p + n * depth, depth);
+      out.addContactPoint(-normal, onBox + normal * depth, depth);
   }
   /// The segment's point at `c` against the face across `axis` on the `side` (+1 or -1).
   void Face(const btVector3& c, const btVector3& half, int axis, btScalar side) const {
@@ -123,8 +131,21 @@ struct Reporter {
   }
 };
 
-/// The segment reaches the box: out along the face axis it needs the least push along.
-void Sunk(const Segment& s, const btVector3& half, const Reporter& report) {
+/// What the general path finds for the pair, passed on in the manifold's order.
+struct Forwarded final : btDiscreteCollisionDetectorInterface::Result {
+  explicit Forwarded(const Reporter& to) : report(to) {}
+  void setShapeIdentifiersA(int, int) override {}
+  void setShapeIdentifiersB(int, int) override {}
+  void addContactPoint(const btVector3& normal, const btVector3& onBox, btScalar depth) override {
+    report.ReportInWorld(normal, onBox, depth);
+  }
+  const Reporter& report;
+};
+
+/// The segment reaches the box. Lying wholly over one face, it goes out along the face axis it
+/// needs the least push along; reaching past the face's rim (sunk across an edge) a face push
+/// could shove it off sideways, so it is left to the general path (false).
+bool Sunk(const Segment& s, const btVector3& half, const Reporter& report) {
   const btVector3 end = s.At(1);
   int axis = 0;
   btScalar side = 1;
@@ -135,23 +156,40 @@ void Sunk(const Segment& s, const btVector3& half, const Reporter& report) {
     if (half[i] - low < least) least = half[i] - low, axis = i, side = 1;
     if (high + half[i] < least) least = high + half[i], axis = i, side = -1;
   }
-  if (report.Lying(s, half, axis, side)) return;
-  report.Face(side * s.from[axis] < side * end[axis] ? s.from : end, half, axis, side);
+  btScalar t0 = 0;
+  btScalar t1 = 0;
+  if (!OverFace(s, half, axis, t0, t1) || t0 > 0 || t1 < 1) return false;
+  if (!report.Lying(s, half, axis, side)) report.Face(side * s.from[axis] < side * end[axis] ? s.from : end, half, axis, side);
+  return true;
 }
 
-void Collide(const Segment& s, const btVector3& half, const Reporter& report) {
+/// False when the general path must find the contact instead.
+bool Collide(const Segment& s, const btVector3& half, const Reporter& report) {
   const btVector3 x = s.At(NearestAlong(s, half));
   const btVector3 onBox = ClampToBox(x, half);
   const btVector3 gap = x - onBox;
   const btScalar distance = gap.length();
   if (distance <= kTouching) return Sunk(s, half, report);
-  if (distance - report.radius >= report.limit) return;
+  if (distance - report.radius >= report.limit) return true;
   int outside = 0;
   int axis = 0;
   for (int i = 0; i < 3; ++i)
     if (gap[i] != 0) ++outside, axis = i;
-  if (outside == 1 && report.Lying(s, half, axis, gap[axis] > 0 ? 1 : -1)) return;
+  if (outside == 1 && report.Lying(s, half, axis, gap[axis] > 0 ? 1 : -1)) return true;
   report.Report(gap / distance, onBox, distance - report.radius);
+  return true;
+}
+
+void General(const btCapsuleShape& capsule, const btTransform& capsulePose, const btBoxShape& box,
+             const btTransform& boxPose, const Reporter& report) {
+  btVoronoiSimplexSolver simplex;
+  btGjkEpaPenetrationDepthSolver penetration;
+  btGjkPairDetector detector(&capsule, &box, &simplex, &penetration);
+  btDiscreteCollisionDetectorInterface::ClosestPointInput input;
+  input.m_transformA = capsulePose;
+  input.m_transformB = boxPose;
+  Forwarded forwarded(report);
+  detector.getClosestPoints(input, forwarded, nullptr);
 }
 
 }  // namespace
@@ -160,10 +198,12 @@ CapsuleBoxContact::CapsuleBoxContact(btPersistentManifold* shared, const btColli
                                      const btCollisionObjectWrapper* first, const btCollisionObjectWrapper* second,
                                      bool swapped)
     : btActivatingCollisionAlgorithm(info, first, second), manifold_(shared), swapped_(swapped) {
-  const btCollisionObject* capsule = (swapped ? second : first)->getCollisionObject();
-  const btCollisionObject* box = (swapped ? first : second)->getCollisionObject();
-  if (!manifold_ && m_dispatcher->needsCollision(capsule, box)) {
-    manifold_ = m_dispatcher->getNewManifold(capsule, box);
+  // In the order the pair comes in, as the general path keeps it: the solver takes the
+  // contacts in that order, and a rope on a box in a curve holds differently when it changes.
+  const btCollisionObject* a = first->getCollisionObject();
+  const btCollisionObject* b = second->getCollisionObject();
+  if (!manifold_ && m_dispatcher->needsCollision(a, b)) {
+    manifold_ = m_dispatcher->getNewManifold(a, b);
     ownManifold_ = true;
   }
 }
@@ -189,10 +229,14 @@ void CapsuleBoxContact::processCollision(const btCollisionObjectWrapper* first, 
   const Segment segment{from, inBox(cap) - from};
   const btScalar limit = result->m_closestPointDistanceThreshold > 0 ? result->m_closestPointDistanceThreshold
                                                                     : manifold_->getContactBreakingThreshold();
-  // A manifold shared with the rest of a compound body keeps whichever order it was made in.
   const bool boxSecond = manifold_->getBody0() == capsuleWrap->getCollisionObject();
-  const Reporter report{*result, boxPose, boxSecond, capsule->getRadius(), limit};
-  Collide(segment, box->getHalfExtentsWithMargin(), report);
+  // The box's core against the segment, both grown by their margins: its faces are where its
+  // full extents put them, its edges and corners rounded by its margin as the general path
+  // rounds them, so a rope bends over an edge as it did there.
+  const btScalar margin = box->getMargin();
+  const Reporter report{*result, boxPose, boxSecond, capsule->getRadius() + margin, margin, limit};
+  if (!Collide(segment, box->getHalfExtentsWithoutMargin(), report))
+    General(*capsule, capsuleWrap->getWorldTransform(), *box, boxPose, report);
 
   if (ownManifold_ && manifold_->getNumContacts()) result->refreshContactPoints();
 }
