@@ -66,8 +66,10 @@ struct Pair {
 
     btCollisionObject* first = swapped ? &box : &capsule;
     btCollisionObject* second = swapped ? &capsule : &box;
-    btCollisionObjectWrapper firstWrap(nullptr, first->getCollisionShape(), first, first->getWorldTransform(), -1, -1);
-    btCollisionObjectWrapper secondWrap(nullptr, second->getCollisionShape(), second, second->getWorldTransform(), -1, -1);
+    btCollisionObjectWrapper firstWrap(nullptr, first->getCollisionShape(), first, first->getWorldTransform(), -1,
+                                       -1);
+    btCollisionObjectWrapper secondWrap(nullptr, second->getCollisionShape(), second, second->getWorldTransform(),
+                                        -1, -1);
     btCollisionAlgorithm* algorithm = dispatcher.findAlgorithm(&firstWrap, &secondWrap, nullptr, BT_CONTACT_POINT_ALGORITHMS);
     btManifoldResult result(&firstWrap, &secondWrap);
     algorithm->processCollision(&firstWrap, &secondWrap, btDispatcherInfo(), &result);
@@ -107,6 +109,8 @@ const btVector3 kUp(0, 1, 0);
 const btVector3 kCorner(1, 0.5f, 0.75f);
 const btVector3 kDiagonal = btVector3(1, 1, 1).normalized();
 const btVector3 kEdgeOut = btVector3(1, 1, 0).normalized();
+const btVector3 kAcrossEdge = btVector3(1, -1, 0).normalized();
+const btVector3 kCoreEdge(1 - kM, 0.5f - kM, 0);  // the +x+y edge of the box's core
 
 const Pose kPoses[] = {
     {"lying flat above the top", {0, 0.5f + kR + 0.005f, 0.1f}, {0.4f, 0.5f + kR + 0.005f, 0.1f}, 2, kUp, 0.005f, true},
@@ -115,8 +119,10 @@ const Pose kPoses[] = {
     {"tilted on its lower cap", {0.3f, 0.59f, 0}, {0.3f + 0.2f, 0.59f + 0.35f, 0}, 1, kUp, -0.01f, true},
     {"standing on its cap", {0.2f, 0.59f, 0.1f}, {0.2f, 0.99f, 0.1f}, 1, kUp, -0.01f, true},
     {"under the bottom", {0.2f, -0.58f, 0.1f}, {0.2f, -0.98f, 0.3f}, 1, -kUp, -0.02f, true},
-    {"along an edge", {1.06f, 0.56f, -0.2f}, {1.06f, 0.56f, 0.2f}, 1, kEdgeOut, btScalar(0.1 * std::sqrt(2.0)) - kR - kM, true},
-    {"across an edge", {1.06f, 0.56f, 0}, {1.06f, 0.56f, 0}, 1, kEdgeOut, btScalar(0.1 * std::sqrt(2.0)) - kR - kM, true},
+    {"along an edge", {1.06f, 0.56f, -0.2f}, {1.06f, 0.56f, 0.2f}, 1, kEdgeOut,
+     btScalar(0.1 * std::sqrt(2.0)) - kR - kM, true},
+    {"across an edge, as a rope bends over it", kCoreEdge + kEdgeOut * 0.12f - kAcrossEdge * 0.2f,
+     kCoreEdge + kEdgeOut * 0.12f + kAcrossEdge * 0.2f, 1, kEdgeOut, 0.12f - kR - kM, true},
     {"near a corner", kCorner + kDiagonal * 0.05f, kCorner + kDiagonal * 0.45f, 1, kDiagonal,
      btScalar(0.05 + 0.04 * std::sqrt(3.0)) - kR - kM, true},
     {"a sphere (height 0)", {0.3f, 0.58f, 0.2f}, {0.3f, 0.58f, 0.2f}, 1, kUp, -0.02f, true},

@@ -94,8 +94,8 @@ struct Reporter {
   const btTransform& box;
   /// The manifold holds the box second: its normals point at the capsule, its points lie on the box.
   bool boxSecond;
-  /// The capsule's radius and the box's margin: how far the capsule's surface stands off the
-  /// segment, plus how far the box's surface stands off its core.
+  /// How far the capsule's surface stands off its segment plus how far the box's stands off
+  /// its core (`margin`): the gap between segment and core where the surfaces meet.
   btScalar radius;
   btScalar margin;
   btScalar limit;
@@ -159,7 +159,8 @@ bool Sunk(const Segment& s, const btVector3& half, const Reporter& report) {
   btScalar t0 = 0;
   btScalar t1 = 0;
   if (!OverFace(s, half, axis, t0, t1) || t0 > 0 || t1 < 1) return false;
-  if (!report.Lying(s, half, axis, side)) report.Face(side * s.from[axis] < side * end[axis] ? s.from : end, half, axis, side);
+  if (!report.Lying(s, half, axis, side))
+    report.Face(side * s.from[axis] < side * end[axis] ? s.from : end, half, axis, side);
   return true;
 }
 
