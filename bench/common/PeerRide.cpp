@@ -90,6 +90,8 @@ struct Scene6 {
     }
     scene->Start();
     for (int k = 0; k < count; ++k) ropes[static_cast<std::size_t>(k)]->LayTaut(ropes[static_cast<std::size_t>(k)]->lockEnd->Position(), 0.95f);
+    // The peer's timing starts from its built scene: so does ours, ropes laid.
+    physics.Build();
   }
   ~Scene6() { scene->Quit(); }
 };

@@ -81,7 +81,7 @@ void PhysicsWorld::Impl::BuildJoint(JointEntry& j) {
     cone->setParam(BT_CONSTRAINT_ERP, kJointErp, 0);
     j.constraint = std::move(cone);
   } else {
-    auto pivot = std::make_unique<btPoint2PointConstraint>(*a->rigid, other, j.frames[0].getOrigin(),
+    auto pivot = std::make_unique<PointJoint>(*a->rigid, other, j.frames[0].getOrigin(),
                                                            j.frames[1].getOrigin());
     Stiffen(*pivot);
     j.constraint = std::move(pivot);

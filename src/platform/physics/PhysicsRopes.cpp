@@ -178,7 +178,7 @@ void PhysicsWorld::Impl::BuildRope(RopeEntry& r) {
     r.segments.push_back(std::move(segment));
   }
   for (int i = 0; i + 1 < count; ++i) {
-    r.links.push_back(std::make_unique<btPoint2PointConstraint>(*r.segments[i], *r.segments[i + 1],
+    r.links.push_back(std::make_unique<PointJoint>(*r.segments[i], *r.segments[i + 1],
                                                                 PivotOn(1, r.spacing), PivotOn(-1, r.spacing)));
     // Neighbours overlap at their joint by design.
     Stiffen(*r.links.back());
@@ -235,7 +235,7 @@ void PhysicsWorld::Impl::AimEnd(RopeEntry& r, int e) {
       if (!(end.joint->getPivotInB() == onBody)) end.joint->setPivotB(onBody);
       return;
     }
-    end.joint = std::make_unique<btPoint2PointConstraint>(segment, *body->rigid, onSegment, onBody);
+    end.joint = std::make_unique<PointJoint>(segment, *body->rigid, onSegment, onBody);
     end.body = body;
     // What the rope is fixed to does not push it away where they meet.
     Stiffen(*end.joint);
@@ -247,7 +247,7 @@ void PhysicsWorld::Impl::AimEnd(RopeEntry& r, int e) {
     end.from = end.joint->getPivotInB();
     return;
   }
-  end.joint = std::make_unique<btPoint2PointConstraint>(segment, onSegment);
+  end.joint = std::make_unique<PointJoint>(segment, onSegment);
   end.from = at;
   end.joint->setPivotB(at);
   Stiffen(*end.joint);

@@ -57,6 +57,9 @@ PhysicsWorld::Impl::Impl()
   dispatcher.registerCollisionCreateFunc(BOX_SHAPE_PROXYTYPE, CAPSULE_SHAPE_PROXYTYPE, &boxUnderCapsule);
   world.setGravity(btVector3(0, kGravity, 0));
   world.getSolverInfo().m_numIterations = kSolverIterations;
+  // Cargo at rest on the bed settles in a few iterations; the rest would change nothing. A
+  // rope's chain never gets this still within the iterations, so a roped ride runs them all.
+  world.getSolverInfo().m_leastSquaresResidualThreshold = kSettledResidual;
 }
 
 PhysicsWorld::Impl::~Impl() {
@@ -181,6 +184,13 @@ void PhysicsWorld::Step(float fixedDeltaTime) {
   m.PullAfterStep();
   m.CollectTriggers();
   m.DeliverTriggers();
+}
+
+void PhysicsWorld::Build() {
+  Impl& m = *impl_;
+  m.Flush();
+  m.PushPlacements(false);
+  m.LayRopes();
 }
 
 bool PhysicsWorld::Simulating() const { return impl_->simulating; }

@@ -37,7 +37,11 @@ struct RopeEntry;
 class PhysicsWorld final : public IPhysicsWorld {
  public:
   static constexpr int kSubsteps = 4;
-  static constexpr int kSolverIterations = 15;
+  static constexpr int kSolverIterations = 13;
+  /// An iteration whose largest impulse change, squared, is below this (in N² s²) ends the
+  /// solve: a thousandth of a newton second, against the half a newton second a 10 kg box
+  /// takes from gravity in a substep.
+  static constexpr float kSettledResidual = 1e-6f;
   static constexpr float kGravity = -9.81f;
 
   PhysicsWorld();
@@ -46,6 +50,10 @@ class PhysicsWorld final : public IPhysicsWorld {
   PhysicsWorld& operator=(const PhysicsWorld&) = delete;
 
   void Step(float fixedDeltaTime) override;
+  /// Builds now what the next step would build first: what joined or changed since the last
+  /// step, and the ropes a `Rope::LayTaut` waits on. A level's loading can take that cost
+  /// rather than its first frame; the next step then simulates as it would have.
+  void Build();
 
   /// Takes everything out of the simulation and builds it afresh at the next step or ray, in
   /// the order it joined, from the transforms (and the velocities bodies had), with none of

@@ -12,6 +12,7 @@
 
 #include "platform/physics/internal/CapsuleBoxContact.h"
 #include "platform/physics/internal/PhysicsEntries.h"
+#include "platform/physics/internal/PointJoint.h"
 #include "platform/physics/PhysicsWorld.h"
 
 namespace tiedown {
