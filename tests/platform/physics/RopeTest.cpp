@@ -225,7 +225,8 @@ struct LaidOverABox {
   Transform& lock = Point(s, "Lock", {-1.5f, 0, 0});
   Rope& rope = AddRope(s, pin, lock, 3.6f);
 
-  explicit LaidOverABox(Vec3 detour) {
+  /// `buildFirst`: the laying is built before the next step, as a level's loading may.
+  explicit LaidOverABox(Vec3 detour, bool buildFirst = false) {
     PhysicsScene::Body(box).mass = 10;
     rope.mask = 0;
     s.Steps(30);
@@ -235,8 +236,13 @@ struct LaidOverABox {
     }
     rope.mask = Collider::kAllGroups;
     rope.LayTaut(lock.Position(), 0.95f);
+    if (buildFirst) {
+      s.physics.Build();
+      laidBeforeAStep = rope.Joints();
+    }
     s.Steps(Rope::kTightenSteps + 40);
   }
+  std::vector<Vec3> laidBeforeAStep;
 };
 
 TEST(RopeTest, ALaidRopeGoesOverWhatIsInItsWayAndRestsTheSameHoweverItWasDragged) {
@@ -253,6 +259,18 @@ TEST(RopeTest, ALaidRopeGoesOverWhatIsInItsWayAndRestsTheSameHoweverItWasDragged
   const std::vector<Vec3>& b = second.rope.Joints();
   ASSERT_EQ(a.size(), b.size());
   EXPECT_EQ(std::memcmp(a.data(), b.data(), a.size() * sizeof(Vec3)), 0) << "the drag's detour is forgotten";
+}
+
+// Built ahead of its step, the laid rope is there at once, and the steps after go as they would
+// have: a level's loading can take the cost off its first frame.
+TEST(RopeTest, ALayingBuiltBeforeItsStepStepsTheSame) {
+  LaidOverABox stepped({0, 2, 0}), built({0, 2, 0}, true);
+  ASSERT_EQ(built.laidBeforeAStep.size(), 16u);
+  EXPECT_GT(built.laidBeforeAStep[7].y, 0.8f) << "laid over the box before any step";
+  const std::vector<Vec3>& a = stepped.rope.Joints();
+  const std::vector<Vec3>& b = built.rope.Joints();
+  ASSERT_EQ(a.size(), b.size());
+  EXPECT_EQ(std::memcmp(a.data(), b.data(), a.size() * sizeof(Vec3)), 0);
 }
 
 // Two boxes brought to one pose by different ways (a fall from different heights, then set by
