@@ -26,6 +26,7 @@
 #include "BulletStepClock.h"
 #include "Game.h"
 #include "RatioReport.h"
+#include "SimulatedScene.h"
 #include "core/EventManager.h"
 #include "data/DataManager.h"
 #include "gameplay/GameplayManager.h"
@@ -55,17 +56,12 @@ Vec3 BoxStart(int i, int count) {
 // Gentle enough that friction keeps every box on the bed for as long as it is measured.
 float BedX(long step) { return 0.3f * std::sin(static_cast<float>(step) * kStep * 2.0f); }
 
-struct EngineSetUp {
-  PhysicsWorld physics;
-  Services services;
-  std::unique_ptr<Scene> scene = std::make_unique<Scene>(services);
+struct EngineSetUp : bench::SimulatedScene {
   RigidBody* bed = nullptr;
   std::vector<Transform*> boxes;
   long steps = 0;
 
   explicit EngineSetUp(int count) {
-    services.physics = &physics;
-    services.Provide<PhysicsWorld>(&physics);
     SceneObject& bedObject = scene->CreateObject("Bed");
     bed = &bedObject.AddComponent<RigidBody>();
     bed->kinematic = true;
@@ -84,7 +80,6 @@ struct EngineSetUp {
     for (const Transform* box : boxes) on += box->Position().y > 0.5f;
     return on;
   }
-  ~EngineSetUp() { scene->Quit(); }
   void Step() {
     bed->MovePosition({BedX(++steps), 0, 0});
     physics.Step(kStep);

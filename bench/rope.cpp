@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "RatioReport.h"
+#include "SimulatedScene.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/RigidBody.h"
@@ -34,17 +35,12 @@ float BoxZ(int i) { return static_cast<float>(i - 1) * 1.6f; }
 // Gentle enough that friction keeps every box on the bed for as long as it is measured.
 float BedZ(long step) { return 0.3f * std::sin(static_cast<float>(step) * kStep * 2.0f); }
 
-struct EngineSetUp {
-  PhysicsWorld physics;
-  Services services;
-  std::unique_ptr<Scene> scene = std::make_unique<Scene>(services);
+struct EngineSetUp : bench::SimulatedScene {
   RigidBody* bed = nullptr;
   std::vector<Transform*> boxes;
   long steps = 0;
 
   explicit EngineSetUp(int ropes) {
-    services.physics = &physics;
-    services.Provide<PhysicsWorld>(&physics);
     SceneObject& bedObject = scene->CreateObject("Bed");
     bed = &bedObject.AddComponent<RigidBody>();
     bed->kinematic = true;
@@ -74,7 +70,6 @@ struct EngineSetUp {
     for (const Transform* box : boxes) on += box->Position().y > 0.3f;
     return on;
   }
-  ~EngineSetUp() { scene->Quit(); }
   void Step() {
     bed->MovePosition({0, 0, BedZ(++steps)});
     physics.Step(kStep);

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "SimulatedScene.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/RigidBody.h"
@@ -42,10 +43,7 @@ float RopeX(int k) {
   return row + (row < 0 ? offset : -offset);
 }
 
-struct Scene6 {
-  PhysicsWorld physics;
-  Services services;
-  std::unique_ptr<Scene> scene = std::make_unique<Scene>(services);
+struct Scene6 : SimulatedScene {
   RigidBody* bed = nullptr;
   std::vector<Transform*> boxes;
   std::vector<Rope*> ropes;
@@ -60,8 +58,6 @@ struct Scene6 {
   }
 
   explicit Scene6(int count) {
-    services.physics = &physics;
-    services.Provide<PhysicsWorld>(&physics);
     Box("Ground", {0, -0.5f, 40}, {80, 1, 160}, 1);
     Box("Zone", {0, -0.2f, 40}, {80, 1.6f, 160}, 1).trigger = true;
     BoxCollider& bedBox = Box("Bed", {0, kBedY, 0}, {2.4f, 0.3f, 6}, 1);
@@ -93,7 +89,6 @@ struct Scene6 {
     // The peer's timing starts from its built scene: so does ours, ropes laid.
     physics.Build();
   }
-  ~Scene6() { scene->Quit(); }
 };
 
 std::optional<std::string> Output(const std::string& command) {
